@@ -1,0 +1,11 @@
+# Cross build for 64-bit Windows with the posix-threads flavour of MinGW-w64.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(QF_CROSS x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${QF_CROSS}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${QF_CROSS}-g++-posix)
+set(CMAKE_RC_COMPILER ${QF_CROSS}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${QF_CROSS})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
