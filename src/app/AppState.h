@@ -1,0 +1,107 @@
+// The one record of the program's state, grouped by the module that owns each
+// field. Other modules read it freely.
+#pragma once
+#include <windows.h>
+#include <commdlg.h>
+
+#include <string>
+
+#include "app/SciCall.h"
+#include "document/DocumentTypes.h"
+
+namespace qf {
+
+// Fixed field sizes the behaviour depends on.
+inline constexpr size_t kMaxPath = 260;           // a path: 259 characters and the zero
+inline constexpr size_t kMaxOpenedFileName = 128; // the name after the last "\"
+inline constexpr size_t kMaxTitle = 300;
+inline constexpr size_t kMaxCommandLine = 300;
+inline constexpr size_t kMaxSearchText = 256;
+
+struct FontRecord {
+    char face[32] = {};
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int size = 0;  // points
+    bool exists = false;
+};
+
+struct AppState {
+    struct Shell {
+        HINSTANCE instance = nullptr;
+        HANDLE privateHeap = nullptr;
+        std::string commandLine;
+        HWND mainWindow = nullptr;
+        HMENU menu = nullptr;
+        HACCEL accelerators = nullptr;
+        HWND editorWindow = nullptr;
+        HDC editorDc = nullptr;
+        HFONT boldUiFont = nullptr;
+        HWND statusBar = nullptr;
+        HWND toolbar = nullptr;
+    } shell;
+
+    SciCall sci;
+
+    struct View {
+        bool lineNumbersVisible = false;
+        bool wordWrap = false;
+        bool indentGuidesVisible = false;
+        bool showSpecialChars = false;
+        bool bookmarkMarginVisible = false;
+        bool foldMarginVisible = false;
+        bool statusBarVisible = false;
+        bool toolbarVisible = false;
+        bool braceHighlight = false;
+        bool highlightCurrentLine = false;
+    } view;
+
+    struct FullScreen {
+        bool fullScreen = false;
+        WINDOWPLACEMENT savedPlacement = {};
+        HWND taskbarWindow = nullptr;
+    } fullScreen;
+
+    struct Document {
+        TextEncoding encoding = TextEncoding::Ansi;
+        std::string filePath;
+        std::string openedFileName;
+        std::string titleText;
+        bool modified = false;
+        EolMode eolMode = EolMode::Windows;
+        bool useTabs = true;
+    } document;
+
+    struct Folding {
+        int foldStyle = 5;
+        // The fold switches set with SCI_SETPROPERTY, kept so they can be
+        // replayed after every lexer change (the lexer instance holds them).
+        std::string foldProperty = "1";
+    } folding;
+
+    struct Fonts {
+        FontRecord generalFont;
+        FontRecord marginFont;
+        int fontQuality = 5;
+    } fonts;
+
+    struct Search {
+        FINDREPLACEA findRequest = {};
+        char findText[kMaxSearchText] = {};
+        char replaceText[kMaxSearchText] = {};
+        HWND findDialog = nullptr;
+        UINT findMessage = 0;
+    } search;
+
+    struct Print {
+        HGLOBAL printerDevMode = nullptr;
+        HGLOBAL printerDevNames = nullptr;
+        HFONT headerFooterFont = nullptr;
+    } print;
+};
+
+// The process-wide state.
+AppState &App();
+
+}  // namespace qf

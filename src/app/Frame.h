@@ -1,0 +1,33 @@
+// The frame window: start-up, message loop, layout and shutdown.
+#pragma once
+#include <windows.h>
+
+namespace qf {
+
+inline constexpr char kFrameClass[] = "Quillforge";
+inline constexpr char kProgramTitle[] = "Quillforge";
+inline constexpr int kFrameWidth = 900;
+inline constexpr int kFrameHeight = 755;
+
+// Start-up and the message loop. Returns 0 only when start-up fails; otherwise
+// the process ends in the shutdown sequence.
+int RunQuillforge(HINSTANCE instance);
+
+// The start-up steps before the message loop: the frame exists afterwards.
+// Returns false when the private heap cannot be created.
+bool StartUp(HINSTANCE instance, const char *commandLine);
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+void LayoutChildren(bool statusVisible, bool toolbarVisible);
+
+// Runs the unsaved-changes question and, unless cancelled, the shutdown
+// sequence. Returns only when the user cancelled (or when a test replaced the
+// final step).
+void Shutdown();
+
+// The last shutdown step: ends the process with code 0. Tests replace it.
+using ExitProcessFunction = void (*)(UINT code);
+void SetExitProcessFunction(ExitProcessFunction function);
+
+}  // namespace qf

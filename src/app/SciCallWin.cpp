@@ -1,0 +1,47 @@
+// The editor's direct-call channel.
+#include "app/SciCall.h"
+
+#include "app/FontQuality.h"
+
+namespace qf {
+
+void SciCall::Open(HWND editor) {
+    function_ = reinterpret_cast<SciFnDirect>(SendMessageA(editor, SCI_GETDIRECTFUNCTION, 0, 0));
+    pointer_ = static_cast<sptr_t>(SendMessageA(editor, SCI_GETDIRECTPOINTER, 0, 0));
+}
+
+sptr_t SciCall::operator()(unsigned message, uptr_t wParam, sptr_t lParam) const {
+    if (message == kMsgSetFontQuality) {
+        const auto quality = EditorFontQuality(static_cast<long>(wParam));
+        if (!quality) return 0;
+        return function_(pointer_, SCI_SETFONTQUALITY, static_cast<uptr_t>(*quality), 0);
+    }
+    return function_(pointer_, message, wParam, lParam);
+}
+
+std::string SciCall::Text() const {
+    // A text range rather than SCI_GETTEXT: zero bytes inside the text survive.
+    const auto length = static_cast<size_t>(Length());
+    std::string buffer(length + 1, '\0');
+    if (length > 0) {
+        Sci_TextRangeFull range{{0, static_cast<Sci_Position>(length)}, buffer.data()};
+        (*this)(SCI_GETTEXTRANGEFULL, 0, &range);
+    }
+    buffer.resize(length);
+    return buffer;
+}
+
+void SciCall::SetText(const std::string &text) const {
+    (*this)(SCI_CLEARALL);
+    if (!text.empty()) (*this)(SCI_ADDTEXT, text.size(), text.data());
+}
+
+std::string SciCall::Line(int line) const {
+    const sptr_t length = (*this)(SCI_LINELENGTH, static_cast<uptr_t>(line));
+    std::string text(static_cast<size_t>(length) + 1, '\0');
+    (*this)(SCI_GETLINE, static_cast<uptr_t>(line), text.data());
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+}  // namespace qf
