@@ -69,9 +69,9 @@ void CreateFrameContents(HWND window) {
 
 void OpenDroppedFile(HDROP drop) {
     char name[kMaxPath] = {};
-    DragQueryFileA(drop, 0, name, sizeof(name));
+    const UINT length = DragQueryFileA(drop, 0, name, sizeof(name));
     DragFinish(drop);
-    OpenDroppedFileName(name);
+    if (length > 0) OpenDroppedFileName(name);
 }
 
 }  // namespace
