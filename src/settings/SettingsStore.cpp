@@ -105,7 +105,7 @@ bool SettingsStore::WriteText(StoreKey key, const char *name, const char *text,
                               std::size_t length) {
     // The registry looks at the byte behind the text; a copy makes sure that
     // byte belongs to us.
-    const std::string copy(text, length);
+    const std::string copy = text ? std::string(text, length) : std::string();
     return Write(key, name, REG_SZ, copy.c_str(), length);
 }
 
