@@ -106,7 +106,7 @@ bool SettingsStore::WriteText(StoreKey key, const char *name, const char *text,
     // The registry looks at the byte behind the text; a copy makes sure that
     // byte belongs to us.
     const std::string copy = text ? std::string(text, length) : std::string();
-    return Write(key, name, REG_SZ, copy.c_str(), length);
+    return Write(key, name, REG_SZ, copy.c_str(), copy.size());
 }
 
 bool SettingsStore::WriteNumber(StoreKey key, const char *name, std::uint32_t value) {
