@@ -1,0 +1,450 @@
+// Colouring and folding of MASM and NASM sources: the "asm" lexer module.
+#include "lexer/AsmLexer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "ILexer.h"
+#include "Scintilla.h"
+#include "SciLexer.h"
+
+// Lexilla's headers rely on this order.
+#include "WordList.h"
+#include "LexAccessor.h"
+#include "Accessor.h"
+#include "StyleContext.h"
+#include "CharacterSet.h"
+#include "LexerModule.h"
+
+using Lexilla::Accessor;
+using Lexilla::StyleContext;
+using Lexilla::WordList;
+
+namespace qf {
+namespace {
+
+// The component keeps the low five bits of a style for this lexer.
+constexpr int kStyleMask = 31;
+
+// The comment-directive state, between the word "comment" and the "*" that
+// opens its block. It has no style of its own: its characters take style 14,
+// and it shares that number so that a stretch starting after a line end styled
+// 14 (the word "comment" ending a line) goes on searching for the "*".
+constexpr int kCommentDirectiveState = AsmStyle::ExtInstruction;
+
+// The style a word of keyword set n takes; earlier sets win.
+constexpr int kKeywordStyles[] = {
+    AsmStyle::CpuInstruction, AsmStyle::FpuInstruction, AsmStyle::Register,       AsmStyle::Directive,
+    AsmStyle::DirectiveOperand, AsmStyle::ExtInstruction, AsmStyle::Preprocessor,
+};
+constexpr int kKeywordSets = static_cast<int>(std::size(kKeywordStyles));
+
+// Words are looked up by at most this many characters.
+constexpr size_t kMaxWordLength = 99;
+
+constexpr bool IsAsciiLetterOrDigit(int ch) noexcept {
+    return (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z');
+}
+
+constexpr bool IsDigit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
+
+constexpr bool IsWordChar(int ch) noexcept {
+    return IsAsciiLetterOrDigit(ch) || ch == '.' || ch == '?' || ch == '_';
+}
+
+// "%", "@" and "$" start a word but do not continue one, so "$$" is two words.
+constexpr bool IsWordStart(int ch) noexcept {
+    return IsWordChar(ch) || ch == '%' || ch == '@' || ch == '$';
+}
+
+constexpr bool IsOperator(int ch) noexcept {
+    switch (ch) {
+    case '*': case '/': case '-': case '+': case '(': case ')': case '=': case '^': case '[':
+    case ']': case '<': case '&': case '>': case ',': case '|': case '~': case '%': case ':':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The word just scanned has ended at the current character: give it the style
+// of the first keyword set that holds it, and open the comment directive.
+void EndWord(StyleContext &sc, WordList *keywordLists[]) {
+    char word[kMaxWordLength + 1];
+    sc.GetCurrentLowered(word, sizeof(word));
+    for (int set = 0; set < kKeywordSets; set++) {
+        if (keywordLists[set]->InList(word)) {
+            sc.ChangeState(kKeywordStyles[set]);
+            break;
+        }
+    }
+    sc.SetState(AsmStyle::Default);
+    if (std::strcmp(word, "comment") == 0) {
+        sc.SetState(kCommentDirectiveState);
+        if (sc.ch == '*') {
+            sc.SetState(AsmStyle::CommentBlock);
+        }
+    }
+}
+
+// A string or character string: an escaped quote or backslash stays inside,
+// the closing quote ends it, a line end leaves it unclosed.
+void ContinueQuoted(StyleContext &sc, int closingQuote) {
+    if (sc.ch == '\\' && (sc.chNext == '"' || sc.chNext == '\'' || sc.chNext == '\\')) {
+        sc.Forward();
+    } else if (sc.ch == closingQuote) {
+        sc.ForwardSetState(AsmStyle::Default);
+    } else if (sc.atLineEnd) {
+        sc.ChangeState(AsmStyle::StringEol);
+        sc.ForwardSetState(AsmStyle::Default);
+    }
+}
+
+void ColouriseAsmDoc(Sci_PositionU startPos, Sci_Position length, int initStyle, WordList *keywordLists[],
+                     Accessor &styler) {
+    const Sci_PositionU documentLength = static_cast<Sci_PositionU>(styler.Length());
+    if (length <= 0 || startPos >= documentLength) {
+        return;
+    }
+    // The stretch ends where the caller says, not one past the document's end
+    // as StyleContext would run: a word still open there keeps style 5 until a
+    // character follows it.
+    const Sci_PositionU stretchEnd = std::min(startPos + static_cast<Sci_PositionU>(length), documentLength);
+
+    // An unclosed string ended at the line before; it does not reach into this one.
+    if ((initStyle & kStyleMask) == AsmStyle::StringEol) {
+        initStyle = AsmStyle::Default;
+    }
+    StyleContext sc(startPos, stretchEnd - startPos, initStyle, styler, static_cast<char>(kStyleMask));
+
+    for (; sc.currentPos < stretchEnd; sc.Forward()) {
+        // Cut a string run at each line start, so that turning it into style 13
+        // at its line end recolours only the part on that line.
+        if (sc.atLineStart && (sc.state == AsmStyle::String || sc.state == AsmStyle::Character)) {
+            sc.SetState(sc.state);
+        }
+
+        // A backslash before a line end joins the next line to this one: the
+        // line end is passed over unseen and the current state goes on.
+        if (sc.ch == '\\' && (sc.chNext == '\n' || sc.chNext == '\r')) {
+            sc.Forward();
+            if (sc.ch == '\r' && sc.chNext == '\n') {
+                sc.Forward();
+            }
+            continue;
+        }
+
+        // Does the current state end here?
+        switch (sc.state) {
+        case AsmStyle::Operator:
+            if (!IsOperator(sc.ch)) {
+                sc.SetState(AsmStyle::Default);
+            }
+            break;
+        case AsmStyle::Number:
+            if (!IsWordChar(sc.ch)) {
+                sc.SetState(AsmStyle::Default);
+            }
+            break;
+        case AsmStyle::Identifier:
+            if (!IsWordChar(sc.ch)) {
+                EndWord(sc, keywordLists);
+            }
+            break;
+        case kCommentDirectiveState:
+            // The text after "comment" up to the "*" that opens the block; only
+            // "*" delimits, and a line end gives up the search.
+            while (sc.ch != '*' && !sc.atLineEnd) {
+                sc.Forward();
+            }
+            sc.SetState(sc.ch == '*' ? AsmStyle::CommentBlock : AsmStyle::Default);
+            break;
+        case AsmStyle::CommentBlock:
+            if (sc.ch == '*') {
+                sc.ForwardSetState(AsmStyle::Default);
+            }
+            break;
+        case AsmStyle::Comment:
+            if (sc.atLineEnd) {
+                sc.SetState(AsmStyle::Default);
+            }
+            break;
+        case AsmStyle::String:
+            ContinueQuoted(sc, '"');
+            break;
+        case AsmStyle::Character:
+            ContinueQuoted(sc, '\'');
+            break;
+        default:
+            break;
+        }
+
+        // Does a new state start here? The character that ended a token is
+        // looked at again, so "mov," gives the word and then the operator.
+        if (sc.state == AsmStyle::Default) {
+            if (sc.ch == ';') {
+                sc.SetState(AsmStyle::Comment);
+            } else if (IsDigit(sc.ch) || (sc.ch == '.' && IsDigit(sc.chNext))) {
+                sc.SetState(AsmStyle::Number);
+            } else if (IsWordStart(sc.ch)) {
+                sc.SetState(AsmStyle::Identifier);
+            } else if (sc.ch == '"') {
+                sc.SetState(AsmStyle::String);
+            } else if (sc.ch == '\'') {
+                sc.SetState(AsmStyle::Character);
+            } else if (IsOperator(sc.ch)) {
+                sc.SetState(AsmStyle::Operator);
+            }
+        }
+    }
+    sc.Complete();
+}
+
+// ---- Folding ----
+
+enum class FoldKind { None, Open, If, Else, Close, Break };
+
+struct FoldWord {
+    std::string_view word;
+    FoldKind kind;
+};
+
+// Words of directives (style 9) that fold the assembler's own blocks.
+constexpr FoldWord kBlockWords[] = {
+    {"proc", FoldKind::Open},    {"struct", FoldKind::Open},  {"macro", FoldKind::Open},
+    {"union", FoldKind::Open},   {".while", FoldKind::Open},  {".repeat", FoldKind::Open},
+    {".if", FoldKind::If},       {".elseif", FoldKind::Else}, {".else", FoldKind::Else},
+    {"endp", FoldKind::Close},   {"endm", FoldKind::Close},   {"ends", FoldKind::Close},
+    {".until", FoldKind::Close}, {".endw", FoldKind::Close},  {".endif", FoldKind::Close},
+    {".break", FoldKind::Break},
+};
+
+// Conditional-assembly words (styles 9 and 15).
+constexpr FoldWord kConditionalWords[] = {
+    {"ifdef", FoldKind::Open},      {"if", FoldKind::Open},          {"ifidn", FoldKind::Open},
+    {"ifndef", FoldKind::Open},     {"ife", FoldKind::Open},         {"else", FoldKind::Else},
+    {"elseif", FoldKind::Else},     {"elseifdef", FoldKind::Else},   {"elseifndef", FoldKind::Else},
+    {"endif", FoldKind::Close},
+};
+
+// Repeat words (styles 9 and 15) open a level that the block word "endm" closes.
+constexpr std::string_view kRepeatWords[] = {"repeat", "while", "forc", "for"};
+
+template <size_t N>
+FoldKind KindOf(const FoldWord (&table)[N], std::string_view word) noexcept {
+    for (const FoldWord &entry : table) {
+        if (entry.word == word) {
+            return entry.kind;
+        }
+    }
+    return FoldKind::None;
+}
+
+bool IsRepeatWord(std::string_view word) noexcept {
+    return std::find(std::begin(kRepeatWords), std::end(kRepeatWords), word) != std::end(kRepeatWords);
+}
+
+constexpr bool IsFoldWordChar(int ch) noexcept { return IsAsciiLetterOrDigit(ch) || ch == '.' || ch == '_'; }
+
+constexpr int LowerCase(int ch) noexcept { return (ch >= 'A' && ch <= 'Z') ? ch - 'A' + 'a' : ch; }
+
+constexpr size_t kMaxFoldWordLength = 14;
+
+// The run of fold word characters that begins at a position, lower-cased and
+// cut to 14 characters; empty when that character is none.
+class FoldWordAt {
+public:
+    FoldWordAt(Accessor &styler, Sci_Position position) noexcept {
+        while (length_ < kMaxFoldWordLength) {
+            const int ch = LowerCase(static_cast<unsigned char>(styler.SafeGetCharAt(position + length_, ' ')));
+            if (!IsFoldWordChar(ch)) {
+                break;
+            }
+            text_[length_++] = static_cast<char>(ch);
+        }
+    }
+    std::string_view View() const noexcept { return {text_, length_}; }
+
+private:
+    char text_[kMaxFoldWordLength] = {};
+    size_t length_ = 0;
+};
+
+// Fold levels: bits 0-11 the line's own level, bits 16-31 the level after the
+// line (a signed 16-bit number), from which the next call resumes.
+constexpr int kLevelBase = 0x400;           // SC_FOLDLEVELBASE
+constexpr int kLevelNumberMask = 0x0FFF;    // SC_FOLDLEVELNUMBERMASK
+constexpr int kLevelWhiteFlag = 0x1000;     // SC_FOLDLEVELWHITEFLAG
+constexpr int kLevelHeaderFlag = 0x2000;    // SC_FOLDLEVELHEADERFLAG
+
+constexpr int LevelAfter(int storedLevel) noexcept {
+    return static_cast<int16_t>(static_cast<uint32_t>(storedLevel) >> 16);
+}
+
+// Unbalanced text can carry a level below 0 or past the level field; the
+// line's own level is held to the field and the level after it to its 16
+// bits, so that neither spills into the flags or into each other.
+constexpr int EncodeLevel(int levelUse, int levelNext) noexcept {
+    const uint32_t own = static_cast<uint32_t>(std::clamp(levelUse, 0, kLevelNumberMask));
+    const uint32_t after = static_cast<uint32_t>(levelNext) & 0xFFFFu;
+    return static_cast<int>(own | (after << 16));
+}
+
+struct FoldOptions {
+    bool compact;
+    bool comment;
+    bool atElse;
+    bool conditional;
+    bool repeat;
+};
+
+void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, WordList * /*keywordLists*/[],
+                Accessor &styler) {
+    if (!styler.GetPropertyInt("fold")) {
+        return;
+    }
+    const FoldOptions options{
+        styler.GetPropertyInt("fold.compact", 1) != 0,
+        styler.GetPropertyInt("fold.comment") != 0,
+        styler.GetPropertyInt("fold.at.else") != 0,
+        styler.GetPropertyInt("fold.at.conditional.assembly") != 0,
+        styler.GetPropertyInt("fold.at.repeat.block") != 0,
+    };
+
+    const Sci_Position documentLength = styler.Length();
+    const Sci_Position start = static_cast<Sci_Position>(startPos);
+    if (length <= 0 || start >= documentLength) {
+        return;
+    }
+    const Sci_Position end = std::min<Sci_Position>(start + length, documentLength);
+
+    // Styles outside the document read as 0, characters as a blank.
+    auto styleAt = [&](Sci_Position position) {
+        return (position >= 0 && position < documentLength) ? styler.StyleIndexAt(position) : 0;
+    };
+
+    Sci_Position line = styler.GetLine(start);
+    int levelCurrent = (line > 0) ? LevelAfter(styler.LevelAt(line - 1)) : kLevelBase;
+    int levelNext = levelCurrent;
+    int levelElse = levelCurrent;
+    int visibleChars = 0;
+    bool breakPending = false;
+
+    int chPrev = LowerCase(static_cast<unsigned char>(styler.SafeGetCharAt(start - 1, ' ')));
+    int ch = LowerCase(static_cast<unsigned char>(styler.SafeGetCharAt(start, ' ')));
+    int stylePrev = styleAt(start - 1);
+    int style = styleAt(start);
+    for (Sci_Position i = start; i < end; i++) {
+        const int chNext = LowerCase(static_cast<unsigned char>(styler.SafeGetCharAt(i + 1, ' ')));
+        const int styleNext = styleAt(i + 1);
+        const bool inDirective = style == AsmStyle::Directive || style == AsmStyle::Preprocessor;
+
+        if (style == AsmStyle::Directive && !IsFoldWordChar(chPrev)) {
+            switch (KindOf(kBlockWords, FoldWordAt(styler, i).View())) {
+            case FoldKind::Open:
+                levelNext++;
+                break;
+            case FoldKind::If:
+                // The ".if" of a ".break .if" line guards the break and opens nothing.
+                if (breakPending) {
+                    breakPending = false;
+                } else {
+                    levelElse = std::min(levelElse, levelNext);
+                    levelNext++;
+                }
+                break;
+            case FoldKind::Else:
+                levelElse = levelNext - 1;
+                break;
+            case FoldKind::Close:
+                levelNext--;
+                break;
+            case FoldKind::Break:
+                breakPending = true;
+                break;
+            case FoldKind::None:
+                break;
+            }
+        }
+
+        if (options.repeat && inDirective && chPrev != '.' && IsRepeatWord(FoldWordAt(styler, i).View())) {
+            levelNext++;
+        }
+
+        if (options.comment && style == AsmStyle::CommentBlock) {
+            if (stylePrev != AsmStyle::CommentBlock) {
+                levelNext++;
+            }
+            if (ch == '*' && styleNext != AsmStyle::CommentBlock) {
+                levelNext--;
+            }
+        }
+
+        if (options.conditional && inDirective && ch != '.' && chPrev != '.' && !IsFoldWordChar(chPrev)) {
+            switch (KindOf(kConditionalWords, FoldWordAt(styler, i).View())) {
+            case FoldKind::Open:
+                levelNext++;
+                break;
+            case FoldKind::Else:
+                if (options.atElse) {
+                    levelElse = levelNext - 1;
+                }
+                break;
+            case FoldKind::Close:
+                levelNext--;
+                break;
+            default:
+                break;
+            }
+        }
+
+        if (!Lexilla::IsASpace(ch)) {
+            visibleChars++;
+        }
+
+        // The document's last character ends its line too, so that a last
+        // line without a line break still gets its level.
+        const bool atLineEnd = ch == '\n' || (ch == '\r' && chNext != '\n') || i == documentLength - 1;
+        if (atLineEnd) {
+            const int levelUse = (options.atElse && levelElse < levelCurrent) ? levelElse : levelCurrent;
+            int level = EncodeLevel(levelUse, levelNext);
+            if (visibleChars == 0 && options.compact) {
+                level |= kLevelWhiteFlag;
+            }
+            if (levelUse < levelNext) {
+                level |= kLevelHeaderFlag;
+            }
+            if (level != styler.LevelAt(line)) {
+                styler.SetLevel(line, level);
+            }
+            line++;
+            // Resume exactly as a later call reading this line's record would.
+            levelCurrent = LevelAfter(level);
+            levelNext = levelCurrent;
+            levelElse = levelCurrent;
+            visibleChars = 0;
+            breakPending = false;
+        }
+
+        chPrev = ch;
+        ch = chNext;
+        stylePrev = style;
+        style = styleNext;
+    }
+}
+
+const char *const kAsmWordListDescriptions[] = {
+    "CPU instructions",      "FPU instructions",        "Registers", "Directives", "Directive operands",
+    "Extended instructions", "Preprocessor directives", nullptr,
+};
+
+}  // namespace
+
+const Lexilla::LexerModule asmLexerModule(kAsmLexerId, ColouriseAsmDoc, kAsmLexerName, FoldAsmDoc,
+                                          kAsmWordListDescriptions);
+
+}  // namespace qf
