@@ -98,6 +98,18 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
     return true;
 }
 
+// The replace step carries over the target's identity (creation time, access
+// rights, streams) but not every attribute everywhere; a hidden or system file
+// stays so. The archive bit is the new file's own: it has just been written.
+void KeepAttributes(const std::string &target, DWORD original) {
+    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD now = GetFileAttributesA(target.c_str());
+    if (now == INVALID_FILE_ATTRIBUTES) return;
+    DWORD wanted = (now & ~kKept & ~FILE_ATTRIBUTE_NORMAL) | (original & kKept);
+    if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
+    if (wanted != now) SetFileAttributesA(target.c_str(), wanted);
+}
+
 }  // namespace
 
 ReadResult ReadWholeFile(const std::string &path) {
@@ -206,6 +218,7 @@ WriteResult WriteFileReplacing(const std::string &path, std::string_view bytes) 
 
     if (ReplaceFileA(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr)) {
+        KeepAttributes(target, attributes);
         result.ok = true;
         return result;
     }
