@@ -23,6 +23,10 @@ public:
         return (*this)(message, wParam, reinterpret_cast<sptr_t>(lParam));
     }
 
+    sptr_t operator()(unsigned message, const void *wParam, const void *lParam) const {
+        return (*this)(message, reinterpret_cast<uptr_t>(wParam), reinterpret_cast<sptr_t>(lParam));
+    }
+
     // Typed conveniences used all over the program.
     sptr_t Length() const { return (*this)(SCI_GETLENGTH); }
     std::string Text() const;                 // the whole text, every byte
