@@ -2,7 +2,7 @@
 #include "language/Profiles.h"
 
 #include "app/AppState.h"
-#include "language/ExtensionChoiceWin.h"
+#include "language/ExtensionChoice.h"
 #include "language/Folding.h"
 #include "language/ProfileTables.h"
 #include "lexer/LexerCatalogue.h"
