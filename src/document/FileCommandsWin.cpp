@@ -1,6 +1,7 @@
 // The file commands and the window title.
 #include "document/FileCommands.h"
 
+#include <windows.h>
 #include <commdlg.h>
 
 #include "app/AppState.h"

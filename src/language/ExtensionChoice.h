@@ -59,4 +59,9 @@ Language BuiltInLanguageFor(std::string_view extension);
 Language ChooseLanguage(std::string_view extension, bool customLists,
                         const ExtensionListTexts &lists);
 
+// The same choice with "custom_extensions" and the five lists read afresh from
+// the settings store (Windows build only). Chooses only; applying the
+// language is the caller's.
+Language ChooseLanguageFromSettings(const std::string &extension);
+
 }  // namespace qf

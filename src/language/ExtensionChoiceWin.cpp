@@ -1,7 +1,6 @@
 // The language choice fed with "custom_extensions" and the five lists from the settings store.
-#include "language/ExtensionChoiceWin.h"
-
 #include "language/ExtensionChoice.h"
+
 #include "settings/SettingsStore.h"
 
 namespace qf {

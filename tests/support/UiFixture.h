@@ -22,6 +22,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
+
     // Starts the frame; SetUp starts one without arguments unless
     // StartWithoutFrame() was called in the test's constructor.
     void StartFrame(const std::string &arguments = "");
@@ -35,7 +37,8 @@ protected:
     // Handles every message waiting for the thread, through the real loop step.
     void Pump();
     void Command(int command);
-    sptr_t Sci(unsigned message, uptr_t wParam = 0, sptr_t lParam = 0) { return qf::App().sci(message, wParam, lParam); }
+    template <typename W = uptr_t, typename L = sptr_t>
+    sptr_t Sci(unsigned message, W wParam = 0, L lParam = 0) { return qf::App().sci(message, wParam, lParam); }
     void Type(const std::string &text);  // as keystrokes reach the editor (WM_CHAR)
     std::string Title();
     std::string Text() { return qf::App().sci.Text(); }

@@ -8,7 +8,7 @@
 using namespace qftest;
 
 class CommandsTest : public UiTest {
-protected:
+public:
     void SetClipboard(const char *text) {
         ASSERT_TRUE(OpenClipboard(Frame()));
         EmptyClipboard();

@@ -1,4 +1,6 @@
 // The frame: start-up, close, drop, and the end-to-end run of the real exe.
+#include <windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include "UiFixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "language/ExtensionChoiceWin.h"
+#include "language/ExtensionChoice.h"
 #include "settings/RegistryKey.h"
 #include "settings/SettingsStore.h"
 
