@@ -133,6 +133,15 @@ inline __m128i Widen(__m128i v) {
     else
         return highHalf ? _mm_unpackhi_epi8(zero, v) : _mm_unpacklo_epi8(zero, v);
 }
+
+// Whether a whole block of ASCII starts at i: after non-ASCII units, the
+// block-wise path takes over again only then, so that text in other scripts,
+// with a space or a comma between its words, stays on the one-by-one path.
+template <ByteOrder order>
+inline bool AsciiBlockAt(const UnitReader<order> &in, std::size_t i) {
+    return i + 8 <= in.wholeUnits() && AsciiLanes(LoadUnits<order>(in.at(i))) == 0xFFFF;
+}
+
 #endif
 
 // Counted first so that the text is allocated once at its exact size.
@@ -212,7 +221,7 @@ char *WriteUtf8(const UnitReader<order> &in, std::size_t &i, std::size_t stop, c
         i += prefix;
         do {
             out = ScalarWriteUtf8(in, i, out);
-        } while (i < stop && in[i] >= 0x80);
+        } while (i < stop && (in[i] >= 0x80 || !AsciiBlockAt(in, i)));
     }
 #endif
     while (i < stop) out = ScalarWriteUtf8(in, i, out);
