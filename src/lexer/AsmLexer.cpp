@@ -234,6 +234,14 @@ constexpr FoldWord kConditionalWords[] = {
 // Repeat words (styles 9 and 15) open a level that the block word "endm" closes.
 constexpr std::string_view kRepeatWords[] = {"repeat", "while", "forc", "for"};
 
+// First letters of the words of each table: most directive text is passed
+// over without reading a fold word.
+constexpr bool CanStartBlockWord(int ch) noexcept {
+    return ch == '.' || ch == 'p' || ch == 's' || ch == 'm' || ch == 'u' || ch == 'e';
+}
+constexpr bool CanStartRepeatWord(int ch) noexcept { return ch == 'r' || ch == 'w' || ch == 'f'; }
+constexpr bool CanStartConditionalWord(int ch) noexcept { return ch == 'i' || ch == 'e'; }
+
 template <size_t N>
 FoldKind KindOf(const FoldWord (&table)[N], std::string_view word) noexcept {
     for (const FoldWord &entry : table) {
@@ -244,6 +252,19 @@ FoldKind KindOf(const FoldWord (&table)[N], std::string_view word) noexcept {
     return FoldKind::None;
 }
 
+static_assert([] {
+    for (const FoldWord &entry : kBlockWords) {
+        if (!CanStartBlockWord(entry.word.front())) return false;
+    }
+    for (const FoldWord &entry : kConditionalWords) {
+        if (!CanStartConditionalWord(entry.word.front())) return false;
+    }
+    for (const std::string_view word : kRepeatWords) {
+        if (!CanStartRepeatWord(word.front())) return false;
+    }
+    return true;
+}(), "a fold word starts with a letter its table's filter lets through");
+
 bool IsRepeatWord(std::string_view word) noexcept {
     return std::find(std::begin(kRepeatWords), std::end(kRepeatWords), word) != std::end(kRepeatWords);
 }
@@ -253,6 +274,7 @@ constexpr bool IsFoldWordChar(int ch) noexcept { return IsAsciiLetterOrDigit(ch)
 constexpr int LowerCase(int ch) noexcept { return (ch >= 'A' && ch <= 'Z') ? ch - 'A' + 'a' : ch; }
 
 constexpr size_t kMaxFoldWordLength = 14;
+
 
 // The run of fold word characters that begins at a position, lower-cased and
 // cut to 14 characters; empty when that character is none.
@@ -343,7 +365,7 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
         const int styleNext = styleAt(i + 1);
         const bool inDirective = style == AsmStyle::Directive || style == AsmStyle::Preprocessor;
 
-        if (style == AsmStyle::Directive && !IsFoldWordChar(chPrev)) {
+        if (style == AsmStyle::Directive && CanStartBlockWord(ch) && !IsFoldWordChar(chPrev)) {
             switch (KindOf(kBlockWords, FoldWordAt(styler, i).View())) {
             case FoldKind::Open:
                 levelNext++;
@@ -371,7 +393,8 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
             }
         }
 
-        if (options.repeat && inDirective && chPrev != '.' && IsRepeatWord(FoldWordAt(styler, i).View())) {
+        if (options.repeat && inDirective && CanStartRepeatWord(ch) && chPrev != '.' &&
+            IsRepeatWord(FoldWordAt(styler, i).View())) {
             levelNext++;
         }
 
@@ -384,7 +407,8 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
             }
         }
 
-        if (options.conditional && inDirective && ch != '.' && chPrev != '.' && !IsFoldWordChar(chPrev)) {
+        if (options.conditional && inDirective && CanStartConditionalWord(ch) && chPrev != '.' &&
+            !IsFoldWordChar(chPrev)) {
             switch (KindOf(kConditionalWords, FoldWordAt(styler, i).View())) {
             case FoldKind::Open:
                 levelNext++;
