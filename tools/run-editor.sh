@@ -7,7 +7,8 @@ FILE=${1:-}
 EXE=build/win/quillforge.exe
 source tools/wine-prefix.sh
 args=()
-[ -n "$FILE" ] && args=("$FILE")
+# A Linux path becomes the Windows form of its absolute path (drive Z:).
+[ -n "$FILE" ] && args=("Z:$(realpath -m "$FILE" | tr / '\\')")
 if [ -n "${DISPLAY:-}" ]; then
     init_wine_prefix "$PWD/build/wineprefix-run"
     exec wine "$EXE" "${args[@]}"

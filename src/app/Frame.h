@@ -17,6 +17,10 @@ int RunQuillforge(HINSTANCE instance);
 // Returns false when the private heap cannot be created.
 bool StartUp(HINSTANCE instance, const char *commandLine);
 
+// One step of the message loop: the find dialog, then the accelerators, then
+// translation and dispatch.
+bool ProcessMessage(MSG &message);
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 void LayoutChildren(bool statusVisible, bool toolbarVisible);

@@ -1,8 +1,207 @@
-// The frame window (being written).
+// The frame window: start-up, the message loop, the children's layout and the
+// single way the process ends.
 #include "app/Frame.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+
 #include "app/AppState.h"
+#include "app/Commands.h"
+#include "app/EditorSetup.h"
+#include "app/Hooks.h"
+#include "app/Layout.h"
+#include "document/Document.h"
+#include "document/FileCommands.h"
+#include "resources/ResourceIds.h"
 
 namespace qf {
-AppState &App() { static AppState state; return state; }
-int RunQuillforge(HINSTANCE) { return 0; }
+
+AppState &App() {
+    static AppState state;
+    return state;
+}
+
+namespace {
+
+ExitProcessFunction exitProcessFunction = [](UINT code) { ExitProcess(code); };
+
+// The creation sequence of the frame (WM_CREATE); later steps rely on earlier ones.
+void CreateFrameContents(HWND window) {
+    AppState &app = App();
+    app.shell.mainWindow = window;
+    DragAcceptFiles(window, TRUE);
+
+    app.shell.menu = LoadMenuA(app.shell.instance, MAKEINTRESOURCEA(IDR_MAINMENU));
+    SetMenu(window, app.shell.menu);
+    CheckMenuRadioItem(app.shell.menu, IDM_ENC_ANSI, IDM_ENC_UCS2LE, IDM_ENC_ANSI, MF_BYCOMMAND);
+    ApplyEolMode(EolMode::Windows);
+
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    Scintilla_RegisterClasses(app.shell.instance);
+
+    RECT client;
+    GetClientRect(window, &client);
+    app.shell.editorWindow = CreateWindowExA(WS_EX_CLIENTEDGE, "Scintilla", "", WS_CHILD | WS_VISIBLE, 0, 0,
+                                             client.right, client.bottom, window, nullptr, app.shell.instance, nullptr);
+    app.sci.Open(app.shell.editorWindow);
+    app.shell.editorDc = GetDC(app.shell.editorWindow);
+
+    SetUpEditor();
+    CheckMenuRadioItem(app.shell.menu, IDM_LANG_OFF, IDM_LANG_RC, IDM_LANG_OFF, MF_BYCOMMAND);
+    SetFocus(app.shell.editorWindow);
+
+    LoadSettings();
+    UpdateLineNumberMargin();
+    OpenCommandLineFile();
+
+    app.shell.boldUiFont = CreateFontA(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, VARIABLE_PITCH | FF_ROMAN, "Arial");
+    if (app.view.statusBarVisible) {
+        CheckMenuItem(app.shell.menu, IDM_STATUSBAR, MF_BYCOMMAND | MF_CHECKED);
+        CreateStatusBar();
+    }
+    if (app.view.toolbarVisible) {
+        CreateToolbar();
+        CheckMenuItem(app.shell.menu, IDM_TOOLBAR, MF_BYCOMMAND | MF_CHECKED);
+    }
+}
+
+void OpenDroppedFile(HDROP drop) {
+    char name[kMaxPath] = {};
+    const UINT length = DragQueryFileA(drop, 0, name, sizeof(name));
+    DragFinish(drop);
+    if (length > 0) OpenDroppedFileName(name);
+}
+
+}  // namespace
+
+void SetExitProcessFunction(ExitProcessFunction function) { exitProcessFunction = function; }
+
+bool StartUp(HINSTANCE instance, const char *commandLine) {
+    AppState &app = App();
+    app.shell.instance = instance;
+
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    app.shell.privateHeap = HeapCreate(0, system.dwPageSize, 0);
+    if (!app.shell.privateHeap) return false;
+
+    // The command line is kept as the fixed field holds it.
+    app.shell.commandLine.assign(commandLine ? commandLine : "");
+    if (app.shell.commandLine.size() > kMaxCommandLine - 1) app.shell.commandLine.resize(kMaxCommandLine - 1);
+    app.search.findMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
+
+    WNDCLASSA frameClass{};
+    frameClass.lpfnWndProc = MainWindowProc;
+    frameClass.hInstance = instance;
+    frameClass.hIcon = LoadIconA(instance, MAKEINTRESOURCEA(IDI_QUILLFORGE));
+    frameClass.hCursor = LoadCursorA(nullptr, MAKEINTRESOURCEA(32512));  // IDC_ARROW
+    frameClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(NULL_BRUSH));
+    frameClass.lpszClassName = kFrameClass;
+    RegisterClassA(&frameClass);
+
+    CreateWindowExA(0, kFrameClass, kProgramTitle, WS_OVERLAPPEDWINDOW, 0, 0, kFrameWidth, kFrameHeight, nullptr,
+                    nullptr, instance, nullptr);
+    app.shell.accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
+
+    ShowWindow(app.shell.mainWindow, StoredShowCommand());
+    UpdateWindow(app.shell.mainWindow);
+    return true;
+}
+
+bool ProcessMessage(MSG &message) {
+    AppState &app = App();
+    if (app.search.findDialog && IsDialogMessageA(app.search.findDialog, &message)) return true;
+    if (TranslateAcceleratorA(app.shell.mainWindow, app.shell.accelerators, &message)) return true;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+    return true;
+}
+
+int RunQuillforge(HINSTANCE instance) {
+    if (!StartUp(instance, GetCommandLineA())) return 0;
+    MSG message;
+    for (;;) {
+        // A failing GetMessage (it cannot fail for the thread's own windows)
+        // just tries again; the loop ends only with the process.
+        if (GetMessageA(&message, nullptr, 0, 0) == -1) continue;
+        ProcessMessage(message);
+    }
+}
+
+void LayoutChildren(bool statusVisible, bool toolbarVisible) {
+    AppState &app = App();
+    RECT client;
+    GetClientRect(app.shell.mainWindow, &client);
+    int toolbarHeight = 0;
+    if (toolbarVisible && app.shell.toolbar) {
+        RECT toolbarClient;
+        GetClientRect(app.shell.toolbar, &toolbarClient);
+        toolbarHeight = toolbarClient.bottom;
+    }
+    const ChildLayout layout = ComputeLayout(client.right, client.bottom, statusVisible, toolbarVisible, toolbarHeight);
+    MoveWindow(app.shell.editorWindow, layout.editor.x, layout.editor.y, layout.editor.width, layout.editor.height,
+               TRUE);
+    if (layout.moveStatusBar && app.shell.statusBar) {
+        MoveWindow(app.shell.statusBar, layout.statusBar.x, layout.statusBar.y, layout.statusBar.width,
+                   layout.statusBar.height, TRUE);
+        LayoutStatusBarParts();
+    }
+    if (layout.autosizeToolbar && app.shell.toolbar) SendMessageA(app.shell.toolbar, TB_AUTOSIZE, 0, 0);
+}
+
+void Shutdown() {
+    AppState &app = App();
+    if (!AskToSave()) return;
+    if (app.fullScreen.fullScreen) LeaveFullScreen();
+    SaveSettings();
+    if (app.shell.boldUiFont) DeleteObject(app.shell.boldUiFont);
+    app.shell.boldUiFont = nullptr;
+    if (app.shell.privateHeap) HeapDestroy(app.shell.privateHeap);
+    app.shell.privateHeap = nullptr;
+    Scintilla_ReleaseResources();
+    exitProcessFunction(0);
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    AppState &app = App();
+    switch (message) {
+    case WM_CREATE:
+        CreateFrameContents(window);
+        break;
+    case WM_SIZE:
+        LayoutChildren(app.view.statusBarVisible, app.view.toolbarVisible);
+        break;
+    case WM_CLOSE:
+        // Never default processing: either cancelled or the process ends.
+        Shutdown();
+        return 0;
+    case WM_INITMENU:
+        UpdateMenuState();
+        break;
+    case WM_COMMAND:
+        DispatchCommand(LOWORD(wParam));
+        break;
+    case WM_NOTIFY: {
+        const auto *header = reinterpret_cast<const NMHDR *>(lParam);
+        if (header->hwndFrom == app.shell.editorWindow)
+            HandleEditorNotification(*reinterpret_cast<const SCNotification *>(lParam));
+        else if (app.view.toolbarVisible && header->code == TTN_NEEDTEXTA)
+            HandleToolbarTooltip(reinterpret_cast<NMTTDISPINFOA *>(lParam));
+        break;
+    }
+    case WM_SETFOCUS:
+        SetFocus(app.shell.editorWindow);
+        break;
+    case WM_DROPFILES:
+        OpenDroppedFile(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    default:
+        break;
+    }
+    if (message == app.search.findMessage && message != 0) HandleFindMessage(lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 }  // namespace qf

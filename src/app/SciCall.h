@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "Scintilla.h"
 
@@ -18,9 +19,10 @@ public:
     void Open(HWND editor);
     bool IsOpen() const { return function_ != nullptr; }
 
-    sptr_t operator()(unsigned message, uptr_t wParam = 0, sptr_t lParam = 0) const;
-    sptr_t operator()(unsigned message, uptr_t wParam, const void *lParam) const {
-        return (*this)(message, wParam, reinterpret_cast<sptr_t>(lParam));
+    // Any integer, enum or pointer goes in either argument.
+    template <typename W = uptr_t, typename L = sptr_t>
+    sptr_t operator()(unsigned message, W wParam = 0, L lParam = 0) const {
+        return Call(message, Argument<uptr_t>(wParam), Argument<sptr_t>(lParam));
     }
 
     // Typed conveniences used all over the program.
@@ -31,6 +33,15 @@ public:
     std::string Line(int line) const;         // with its line end
 
 private:
+    template <typename To, typename From>
+    static To Argument(From value) {
+        if constexpr (std::is_pointer_v<From> || std::is_null_pointer_v<From>)
+            return reinterpret_cast<To>(value);
+        else
+            return static_cast<To>(value);
+    }
+    sptr_t Call(unsigned message, uptr_t wParam, sptr_t lParam) const;
+
     SciFnDirect function_ = nullptr;
     sptr_t pointer_ = 0;
 };

@@ -10,7 +10,7 @@ void SciCall::Open(HWND editor) {
     pointer_ = static_cast<sptr_t>(SendMessageA(editor, SCI_GETDIRECTPOINTER, 0, 0));
 }
 
-sptr_t SciCall::operator()(unsigned message, uptr_t wParam, sptr_t lParam) const {
+sptr_t SciCall::Call(unsigned message, uptr_t wParam, sptr_t lParam) const {
     if (message == kMsgSetFontQuality) {
         const auto quality = EditorFontQuality(static_cast<long>(wParam));
         if (!quality) return 0;

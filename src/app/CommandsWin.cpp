@@ -1,0 +1,152 @@
+// The command table and the menu's greying rules.
+#include "app/Commands.h"
+
+#include <array>
+
+#include "app/AppState.h"
+#include "app/EditorSetup.h"
+#include "app/Frame.h"
+#include "app/Hooks.h"
+#include "document/Document.h"
+#include "document/FileCommands.h"
+#include "language/Folding.h"
+#include "language/Profiles.h"
+#include "resources/ResourceIds.h"
+
+namespace qf {
+
+namespace {
+
+void EnableItem(int command, bool enabled) {
+    EnableMenuItem(App().shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void EnableItems(std::initializer_list<int> commands, bool enabled) {
+    for (int command : commands) EnableItem(command, enabled);
+}
+
+// Language commands: nothing when the item already carries the mark.
+void ChooseLanguage(int command, Language language) {
+    if (IsMenuItemChecked(command)) return;
+    if (language == Language::Off) {
+        ApplyProfile(Language::Off);
+        return;
+    }
+    ApplyProfile(language);
+    RefreshText();
+}
+
+// Find Next and Find Previous go through the find message exactly as the
+// find dialog's own "Find Next" does.
+void RequestFind(DWORD flags) {
+    AppState &app = App();
+    app.search.findRequest.Flags = flags;
+    SendMessageA(app.shell.mainWindow, app.search.findMessage, 0, reinterpret_cast<LPARAM>(&app.search.findRequest));
+}
+
+void ChooseEncoding(TextEncoding encoding) {
+    if (App().document.encoding != encoding) SetEncoding(encoding);
+}
+
+struct CommandEntry {
+    int command;
+    void (*handler)();
+};
+
+constexpr CommandEntry kCommands[] = {
+    {IDM_EXIT, [] { Shutdown(); }},
+    {IDM_NEW, [] { NewDocument(); }},
+    {IDM_OPEN, [] { OpenDocument(); }},
+    {IDM_SAVE, [] { SaveCommand(); }},
+    {IDM_SAVEAS, [] { SaveAsCommand(); }},
+    {IDM_FINDNEXT, [] { RequestFind(FR_DOWN | FR_FINDNEXT); }},
+    {IDM_FINDPREV, [] { RequestFind(FR_FINDNEXT); }},
+    {IDM_ENC_ANSI, [] { ChooseEncoding(TextEncoding::Ansi); }},
+    {IDM_ENC_UTF8, [] { ChooseEncoding(TextEncoding::Utf8); }},
+    {IDM_ENC_UCS2BE, [] { ChooseEncoding(TextEncoding::Ucs2BigEndian); }},
+    {IDM_ENC_UCS2LE, [] { ChooseEncoding(TextEncoding::Ucs2LittleEndian); }},
+    {IDM_LANG_OFF, [] { ChooseLanguage(IDM_LANG_OFF, Language::Off); }},
+    {IDM_LANG_ASM, [] { ChooseLanguage(IDM_LANG_ASM, Language::Asm); }},
+    {IDM_LANG_C, [] { ChooseLanguage(IDM_LANG_C, Language::C); }},
+    {IDM_LANG_CPP, [] { ChooseLanguage(IDM_LANG_CPP, Language::Cpp); }},
+    {IDM_LANG_VB, [] { ChooseLanguage(IDM_LANG_VB, Language::Vb); }},
+    {IDM_LANG_RC, [] { ChooseLanguage(IDM_LANG_RC, Language::Rc); }},
+    {IDM_FOLD_TOGGLE, [] { ToggleFoldAtCaret(); }},
+    {IDM_FOLD_ALL, [] { SetAllFolds(true); }},
+    {IDM_UNFOLD_ALL, [] { SetAllFolds(false); }},
+    {IDM_FOLDSTYLE_BOX, [] { ChooseFoldStyle(1); }},
+    {IDM_FOLDSTYLE_ARROW, [] { ChooseFoldStyle(2); }},
+    {IDM_FOLDSTYLE_SIMPLE, [] { ChooseFoldStyle(3); }},
+    {IDM_FOLDSTYLE_CIRCLE, [] { ChooseFoldStyle(4); }},
+    {IDM_FOLDSTYLE_ARROWCONT, [] { ChooseFoldStyle(5); }},
+    {IDM_FOLDSTYLE_SIMPLECONT, [] { ChooseFoldStyle(6); }},
+};
+
+}  // namespace
+
+bool IsMenuItemChecked(int command) {
+    return (GetMenuState(App().shell.menu, static_cast<UINT>(command), MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+void DispatchCommand(int command) {
+    for (const CommandEntry &entry : kCommands) {
+        if (entry.command == command) {
+            entry.handler();
+            return;
+        }
+    }
+}
+
+void UpdateMenuState() {
+    AppState &app = App();
+    const HWND editor = app.shell.editorWindow;
+
+    // Asked without opening the clipboard, so no other program finds it held.
+    const bool clipboardHasText = IsClipboardFormatAvailable(CF_TEXT) != 0;
+    EnableItems({IDM_PASTE, IDM_EMPTYCLIPBOARD}, clipboardHasText);
+
+    const int length = GetWindowTextLengthA(editor);
+    const bool empty = length == 0;
+    EnableItems({IDM_SELECTALL, IDM_FIND, IDM_FINDNEXT, IDM_FINDPREV, IDM_REPLACE}, !empty);
+
+    DWORD selStart = 0, selEnd = 0;
+    SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    EnableItems({IDM_CUT, IDM_COPY, IDM_DELETE, IDM_UPPERCASE, IDM_LOWERCASE}, selStart != selEnd);
+    if (selStart == 0 && selEnd == static_cast<DWORD>(length)) EnableItem(IDM_SELECTALL, false);
+
+    EnableItem(IDM_PRINT, !empty);
+    EnableItem(IDM_UNDO, SendMessageA(editor, SCI_CANUNDO, 0, 0) != 0);
+    EnableItem(IDM_REDO, SendMessageA(editor, SCI_CANREDO, 0, 0) != 0);
+    EnableItem(IDM_GOTOLINE, app.sci.LineCount() >= 2);
+    // With a search text, Find Next and Previous work even on an empty document.
+    EnableItems({IDM_FINDNEXT, IDM_FINDPREV}, app.search.findText[0] != '\0');
+    EnableItem(IDM_SAVE, !app.document.filePath.empty());
+    EnableItems({IDM_BOOKMARK_TOGGLE, IDM_BOOKMARK_NEXT, IDM_BOOKMARK_PREV, IDM_BOOKMARK_CLEARALL},
+                app.view.bookmarkMarginVisible);
+}
+
+void RefreshText() {
+    AppState &app = App();
+    const SciCall &sci = app.sci;
+    const sptr_t caret = sci(SCI_GETCURRENTPOS);
+    const sptr_t firstVisibleLine = sci(SCI_GETFIRSTVISIBLELINE);
+    const bool modified = app.document.modified;
+
+    // Set as one undoable edit; cleared and added rather than SCI_SETTEXT so
+    // that zero bytes in the text survive the round trip.
+    const std::string text = sci.Text();
+    sci(SCI_BEGINUNDOACTION);
+    sci.SetText(text);
+    sci(SCI_ENDUNDOACTION);
+
+    app.document.modified = modified;
+    sci(SCI_LINESCROLL, 0, firstVisibleLine);
+    sci(SCI_SETANCHOR, static_cast<uptr_t>(caret));
+    sci(SCI_SETCURRENTPOS, static_cast<uptr_t>(caret));
+    if (!app.document.modified) {
+        UpdateTitle(TitleMode::Plain);
+        if (app.view.toolbarVisible) SetSaveButtonImage(kSaveImageNormal);
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,83 @@
+// The editor's margins, bookmark marker and notifications.
+#include "app/EditorSetup.h"
+
+#include <string>
+
+#include "app/AppState.h"
+#include "app/Hooks.h"
+#include "document/FileCommands.h"
+#include "language/Folding.h"
+#include "resources/ResourceIds.h"
+
+namespace qf {
+
+namespace {
+
+// The bookmark picture: XPM text kept as a raw resource. The bytes are handed
+// over unchanged; the copy only adds the terminating zero the parser relies on.
+std::string BookmarkPixmap() {
+    const HINSTANCE instance = App().shell.instance;
+    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(IDR_BOOKMARK_XPM), "RAW");
+    if (!found) return {};
+    HGLOBAL loaded = LoadResource(instance, found);
+    const auto *bytes = static_cast<const char *>(LockResource(loaded));
+    return bytes ? std::string(bytes, SizeofResource(instance, found)) : std::string();
+}
+
+}  // namespace
+
+void SetUpMargins() {
+    const SciCall &sci = App().sci;
+    sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, 0);
+    sci(SCI_SETMARGINTYPEN, kBookmarkMargin, SC_MARGIN_SYMBOL);
+    sci(SCI_SETMARGINSENSITIVEN, kBookmarkMargin, 1);
+    const std::string pixmap = BookmarkPixmap();
+    if (!pixmap.empty()) sci(SCI_MARKERDEFINEPIXMAP, kBookmarkMarker, pixmap.c_str());
+
+    sci(SCI_SETMARGINMASKN, kFoldMargin, SC_MASK_FOLDERS);
+    sci(SCI_SETMARGINSENSITIVEN, kFoldMargin, 1);
+    SetUpFolding();
+
+    sci(SCI_STYLESETFORE, STYLE_LINENUMBER, kLineNumberFore);
+    sci(SCI_STYLESETBACK, STYLE_LINENUMBER, kLineNumberBack);
+}
+
+void SetUpEditor() {
+    // The component starts in UTF-8; the document is ANSI until a file says otherwise.
+    App().sci(SCI_SETCODEPAGE, 0);
+    SetUpMargins();
+}
+
+void HandleEditorNotification(const SCNotification &n) {
+    AppState &app = App();
+    switch (n.nmhdr.code) {
+    case SCN_MODIFIED:
+        if (n.linesAdded != 0 && app.view.lineNumbersVisible) UpdateLineNumberMargin();
+        if ((n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && !app.document.modified) {
+            app.document.modified = true;
+            UpdateTitle(TitleMode::Modified);
+            if (app.view.toolbarVisible) SetSaveButtonImage(kSaveImageModified);
+        }
+        break;
+    case SCN_MARGINCLICK: {
+        const int line = static_cast<int>(app.sci(SCI_LINEFROMPOSITION, static_cast<uptr_t>(n.position)));
+        if (n.margin == kBookmarkMargin)
+            ToggleBookmark(line);
+        else if (n.margin == kFoldMargin)
+            app.sci(SCI_TOGGLEFOLD, static_cast<uptr_t>(line));
+        break;
+    }
+    case SCN_UPDATEUI:
+        if (app.view.braceHighlight) MatchBraces();
+        if (app.view.statusBarVisible) UpdateStatusBarCaret();
+        if (app.view.toolbarVisible) UpdateToolbarState();
+        break;
+    case SCN_ZOOM:
+        UpdateLineNumberMargin();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace qf

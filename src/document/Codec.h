@@ -1,0 +1,48 @@
+// Turns a file's bytes into the editor's text and back, in the four encodings.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "document/DocumentTypes.h"
+
+namespace qf {
+
+// Classifies a file by its byte-order mark only; there is no guessing from the
+// content, so UTF-8 without its mark is Ansi, and so are a lone EF or EF BB.
+TextEncoding DetectEncoding(std::string_view bytes);
+
+struct DecodedText {
+    TextEncoding encoding;
+    std::string text;  // the file's own bytes for Ansi, UTF-8 otherwise
+};
+
+// The editor's text for a file. Nothing is dropped: zero bytes stay, and so
+// does everything after a U+0000 unit of a UCS-2 file (it becomes a zero
+// byte). A UCS-2 file of odd length ends in one more unit made of its last
+// byte and a zero byte. A UCS-2 surrogate pair becomes one four-byte UTF-8
+// sequence; a lone surrogate becomes its three-byte form (ED A0..BF xx, as in
+// WTF-8), so that saving the text as UCS-2 again gives back the same unit.
+DecodedText DecodeFile(std::string_view fileBytes);
+
+// The same for a buffer the caller hands over: ANSI and UTF-8 text reuse it
+// instead of copying a file of many megabytes.
+DecodedText DecodeFileBuffer(std::string &&fileBytes);
+
+// The file's bytes for the editor's text:
+// - Ansi: the text as it is; Utf8: EF BB BF and the text as it is (the mark
+//   is written for an empty text too);
+// - UCS-2: the mark and the text's UTF-16 units, characters above U+FFFF as
+//   surrogate pairs, U+0000 and what follows it included; an empty text gives
+//   an empty file without a mark. The three-byte forms of surrogates
+//   (ED A0..BF xx) are read back as those units. Invalid UTF-8 becomes
+//   U+FFFD: one for every maximal part of a sequence that could have begun a
+//   valid one, and one for every byte that begins none (the Unicode
+//   recommended practice, which MultiByteToWideChar also follows). So
+//   "E9 41" gives FFFD 0041, "E2 82 41" FFFD 0041, "F0 80" FFFD FFFD.
+std::string EncodeText(std::string_view text, TextEncoding encoding);
+
+// The conversions beneath, in the host's byte order, by the same rules.
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view units);
+
+}  // namespace qf

@@ -1,0 +1,41 @@
+// The open document's bytes: loading, saving, the encoding and the shown
+// line-end convention.
+#pragma once
+#include <string>
+
+#include "document/DocumentTypes.h"
+
+namespace qf {
+
+enum class LoadOutcome {
+    Loaded,      // the editor holds the file's text
+    Missing,     // no such file: nothing changed (a new file under that name)
+    Unreadable,  // the file exists but could not be read: nothing changed, the user was told
+};
+
+// Reads the file and, only when that worked, hands its text to the editor.
+// Callers choose the language between ReadDocumentFile and ShowDocumentText
+// so that the new text is styled by the new lexer from the start.
+struct FileContent {
+    LoadOutcome outcome = LoadOutcome::Missing;
+    std::string bytes;
+};
+FileContent ReadDocumentFile(const std::string &path);
+void ShowDocumentText(const std::string &fileBytes);
+// After every load attempt: line-end convention and caret at the start.
+void FinishLoad(bool loaded);
+
+// Writes the editor's text to filePath in the document's encoding, replacing
+// the file in one step. On failure the user is told, the file on disk is
+// unchanged and false comes back.
+bool SaveDocument();
+
+void SetEncoding(TextEncoding encoding);
+
+EolMode DetectEolMode();
+void ApplyEolMode(EolMode mode);
+
+// Shows an "Error" box owned by the frame.
+void ShowError(const std::string &text);
+
+}  // namespace qf

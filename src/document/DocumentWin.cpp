@@ -1,0 +1,129 @@
+// Loading and saving the document through the codec, and its encoding.
+#include "document/Document.h"
+
+#include "app/AppState.h"
+#include "app/Hooks.h"
+#include "document/Codec.h"
+#include "document/EolDetect.h"
+#include "document/FileCommands.h"
+#include "document/FileIo.h"
+#include "resources/ResourceIds.h"
+
+namespace qf {
+
+namespace {
+
+constexpr int kStatusPartEol = 3;
+constexpr int kStatusPartEncoding = 4;
+
+struct EncodingInfo {
+    int codePage;
+    int command;
+    const char *statusText;
+};
+
+EncodingInfo InfoOf(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8: return {SC_CP_UTF8, IDM_ENC_UTF8, "UTF-8"};
+    case TextEncoding::Ucs2BigEndian: return {SC_CP_UTF8, IDM_ENC_UCS2BE, "UCS-2 Big Endian"};
+    case TextEncoding::Ucs2LittleEndian: return {SC_CP_UTF8, IDM_ENC_UCS2LE, "UCS-2 Little Endian"};
+    default: return {0, IDM_ENC_ANSI, "ANSI"};
+    }
+}
+
+int EditorEolMode(EolMode mode) {
+    switch (mode) {
+    case EolMode::Unix: return SC_EOL_LF;
+    case EolMode::Mac: return SC_EOL_CR;
+    default: return SC_EOL_CRLF;
+    }
+}
+
+bool PathIsMissing(const std::string &path) {
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
+void ShowError(const std::string &text) {
+    MessageBoxA(App().shell.mainWindow, text.c_str(), "Error", MB_OK | MB_ICONERROR);
+}
+
+FileContent ReadDocumentFile(const std::string &path) {
+    if (PathIsMissing(path)) return {LoadOutcome::Missing, {}};
+    ReadResult read = ReadWholeFile(path);
+    if (!read.ok) {
+        ShowError("Cannot open \"" + path + "\":\n" + read.error);
+        return {LoadOutcome::Unreadable, {}};
+    }
+    return {LoadOutcome::Loaded, std::move(read.bytes)};
+}
+
+void ShowDocumentText(const std::string &fileBytes) {
+    AppState &app = App();
+    const DecodedText decoded = DecodeFile(fileBytes);
+    SetEncoding(decoded.encoding);
+    // Both edits stay in the undo history: Undo right after a load brings the
+    // previous text back.
+    app.sci(SCI_CLEARALL);
+    if (!decoded.text.empty()) app.sci(SCI_ADDTEXT, decoded.text.size(), decoded.text.data());
+    UpdateTitle(TitleMode::Path);
+}
+
+void FinishLoad(bool loaded) {
+    AppState &app = App();
+    const EolMode mode = DetectEolMode();
+    ApplyEolMode(mode);
+    // New lines follow the file's own convention.
+    if (loaded) app.sci(SCI_SETEOLMODE, static_cast<uptr_t>(EditorEolMode(mode)));
+    SendMessageA(app.shell.editorWindow, EM_SETSEL, 0, 0);
+    app.sci(SCI_SETCURRENTPOS, 0);
+}
+
+bool SaveDocument() {
+    AppState &app = App();
+    if (app.document.filePath.empty()) return false;
+    const std::string bytes = EncodeText(app.sci.Text(), app.document.encoding);
+    const WriteResult written = WriteFileReplacing(app.document.filePath, bytes);
+    if (!written.ok) {
+        ShowError("Cannot save \"" + app.document.filePath + "\":\n" + written.error);
+        return false;
+    }
+    UpdateTitle(TitleMode::Plain);
+    return true;
+}
+
+void SetEncoding(TextEncoding encoding) {
+    AppState &app = App();
+    const EncodingInfo info = InfoOf(encoding);
+    app.sci(SCI_SETCODEPAGE, static_cast<uptr_t>(info.codePage));
+    CheckMenuRadioItem(app.shell.menu, IDM_ENC_ANSI, IDM_ENC_UCS2LE, static_cast<UINT>(info.command), MF_BYCOMMAND);
+    SetStatusText(kStatusPartEncoding, info.statusText);
+    app.document.encoding = encoding;
+    app.document.modified = true;
+    UpdateTitle(TitleMode::Modified);
+}
+
+EolMode DetectEolMode() {
+    // Only the line end of line 0 is fetched: a huge one-line file is not copied.
+    const SciCall &sci = App().sci;
+    const sptr_t contentEnd = sci(SCI_GETLINEENDPOSITION, 0);
+    const sptr_t lineEnd = sci.LineCount() > 1 ? sci(SCI_POSITIONFROMLINE, 1) : sci.Length();
+    std::string ending = "x";
+    for (sptr_t position = contentEnd; position < lineEnd; ++position)
+        ending += static_cast<char>(sci(SCI_GETCHARAT, static_cast<uptr_t>(position)));
+    return DetectEolModeOfLine(ending);
+}
+
+void ApplyEolMode(EolMode mode) {
+    AppState &app = App();
+    if (app.view.statusBarVisible) SetStatusText(kStatusPartEol, EolStatusText(mode));
+    const int own = mode == EolMode::Unix ? IDM_EOL_UNIX : mode == EolMode::Mac ? IDM_EOL_MAC : IDM_EOL_WINDOWS;
+    for (int command : {IDM_EOL_WINDOWS, IDM_EOL_UNIX, IDM_EOL_MAC})
+        EnableMenuItem(app.shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (command == own ? MF_GRAYED : MF_ENABLED));
+    app.document.eolMode = mode;
+}
+
+}  // namespace qf

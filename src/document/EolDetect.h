@@ -1,0 +1,29 @@
+// Line-end convention of a document, judged by the end of its first line.
+#pragma once
+#include <string_view>
+
+#include "document/DocumentTypes.h"
+
+namespace qf {
+
+// firstLine: line 0 with its line end, if it has one. LF after CR is Windows,
+// a lone LF Unix, a final CR Mac; no line end at all counts as Windows.
+constexpr EolMode DetectEolModeOfLine(std::string_view firstLine) {
+    if (firstLine.empty()) return EolMode::Windows;
+    const char last = firstLine.back();
+    if (last == '\n')
+        return firstLine.size() >= 2 && firstLine[firstLine.size() - 2] == '\r' ? EolMode::Windows : EolMode::Unix;
+    if (last == '\r') return EolMode::Mac;
+    return EolMode::Windows;
+}
+
+// The texts shown in the status bar for each convention.
+constexpr const char *EolStatusText(EolMode mode) {
+    switch (mode) {
+    case EolMode::Unix: return "UNIX";
+    case EolMode::Mac: return "MAC";
+    default: return "WINDOWS";
+    }
+}
+
+}  // namespace qf

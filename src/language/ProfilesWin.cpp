@@ -1,0 +1,53 @@
+// Language profiles applied to the editor.
+#include "language/Profiles.h"
+
+#include "app/AppState.h"
+#include "language/ExtensionChoice.h"
+#include "language/Folding.h"
+#include "language/ProfileTables.h"
+#include "lexer/LexerCatalogue.h"
+#include "resources/ResourceIds.h"
+
+namespace qf {
+
+std::string LoadKeywordList(int resource) {
+    const HINSTANCE instance = App().shell.instance;
+    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(resource), "KEYWORDS");
+    if (!found) return {};
+    const auto *bytes = static_cast<const char *>(LockResource(LoadResource(instance, found)));
+    if (!bytes) return {};
+    std::string list(bytes, SizeofResource(instance, found));
+    // The editor reads up to the first zero byte.
+    const size_t zero = list.find('\0');
+    if (zero != std::string::npos) list.resize(zero);
+    return list;
+}
+
+void LoadKeywordSet(int resource, int set) {
+    const std::string list = LoadKeywordList(resource);
+    App().sci(SCI_SETKEYWORDS, static_cast<uptr_t>(set), list.c_str());
+}
+
+void ApplyProfile(Language language) {
+    AppState &app = App();
+    const LanguageProfile &profile = ProfileOf(language);
+    if (!profile.lexerName) {
+        app.sci(SCI_SETILEXER, 0, static_cast<sptr_t>(0));
+        app.sci(SCI_CLEARDOCUMENTSTYLE);
+    } else {
+        // Keyword sets and properties belong to the lexer instance, so the
+        // lexer comes first and the rest is loaded into it.
+        app.sci(SCI_SETILEXER, 0, CreateLexerByName(profile.lexerName));
+        ReplayFoldProperties();
+        for (const KeywordSetSource &source : profile.keywordSets) LoadKeywordSet(source.resource, source.set);
+        for (const StyleColour &colour : profile.colours)
+            app.sci(SCI_STYLESETFORE, static_cast<uptr_t>(colour.style), static_cast<sptr_t>(ToColourRef(colour.rgb)));
+    }
+    CheckMenuRadioItem(app.shell.menu, IDM_LANG_OFF, IDM_LANG_RC, static_cast<UINT>(profile.command), MF_BYCOMMAND);
+}
+
+void SelectLanguageForExtension(const std::string &extension) {
+    ApplyProfile(ChooseLanguageFromSettings(extension));
+}
+
+}  // namespace qf

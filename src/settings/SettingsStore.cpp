@@ -1,0 +1,137 @@
+// The settings store over the registry: the user's key first, the machine's key for what it lacks.
+#include "settings/SettingsStore.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "settings/RegistryKey.h"
+
+namespace qf {
+namespace {
+
+// How a read opens the user's key: reads that the program runs before it has
+// stored anything (numbers and texts) create the key, as a first start should
+// leave an empty key behind; sized reads only look.
+enum class UserKeyAccess { ReadOnly, OpenOrCreate };
+
+// The whole stored value. Sized once and read again if it grew in between.
+std::optional<std::vector<unsigned char>> QueryWhole(HKEY key, const char *name) {
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD size = 0;
+        if (RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        // One spare byte: the platform may end a text with a zero of its own.
+        std::vector<unsigned char> data(static_cast<std::size_t>(size) + 1);
+        DWORD read = size + 1;
+        const LONG result = RegQueryValueExA(key, name, nullptr, nullptr, data.data(), &read);
+        if (result == ERROR_MORE_DATA) continue;
+        if (result != ERROR_SUCCESS) return std::nullopt;
+        data.resize(std::min<std::size_t>(read, data.size()));
+        return data;
+    }
+    return std::nullopt;
+}
+
+// The value as the user's key holds it, else as the machine-wide key holds it.
+std::optional<std::vector<unsigned char>> Lookup(StoreKey key, const char *name,
+                                                 UserKeyAccess access) {
+    const char *path = settings::KeyPath(key);
+    {
+        const RegistryKey user = access == UserKeyAccess::OpenOrCreate
+                                     ? RegistryKey::OpenOrCreate(HKEY_CURRENT_USER, path)
+                                     : RegistryKey::OpenForReading(HKEY_CURRENT_USER, path);
+        if (user) {
+            if (auto value = QueryWhole(user.get(), name)) return value;
+        }
+    }
+    const RegistryKey machine = RegistryKey::OpenForReading(HKEY_LOCAL_MACHINE, path);
+    if (!machine) return std::nullopt;
+    return QueryWhole(machine.get(), name);
+}
+
+bool Write(StoreKey key, const char *name, DWORD type, const void *data, std::size_t length) {
+    if (length > std::numeric_limits<DWORD>::max()) return false;
+    const RegistryKey user = RegistryKey::OpenOrCreate(HKEY_CURRENT_USER, settings::KeyPath(key));
+    if (!user) return false;
+    return RegSetValueExA(user.get(), name, 0, type, static_cast<const BYTE *>(data),
+                          static_cast<DWORD>(length)) == ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::size_t SettingsStore::ValueSize(StoreKey key, const char *name) {
+    const auto value = Lookup(key, name, UserKeyAccess::ReadOnly);
+    return value ? value->size() : 0;
+}
+
+std::size_t SettingsStore::ReadBytes(StoreKey key, const char *name, void *buffer,
+                                     std::size_t capacity) {
+    const auto value = Lookup(key, name, UserKeyAccess::ReadOnly);
+    if (!value) return 0;
+    auto *out = static_cast<unsigned char *>(buffer);
+    if (value->size() <= capacity) {
+        std::copy(value->begin(), value->end(), out);
+    } else if (capacity > 0) {
+        std::copy_n(value->begin(), capacity - 1, out);
+        out[capacity - 1] = 0;
+    }
+    return value->size();
+}
+
+std::size_t SettingsStore::ReadValue(StoreKey key, const char *name, char *buffer,
+                                     std::size_t capacity) {
+    const auto value = Lookup(key, name, UserKeyAccess::OpenOrCreate);
+    if (!value) return 0;
+    const std::size_t stored = std::min(value->size(), capacity);
+    std::copy_n(value->begin(), stored, buffer);
+    return stored;
+}
+
+std::uint32_t SettingsStore::ReadNumber(StoreKey key, const char *name) {
+    const auto value = Lookup(key, name, UserKeyAccess::OpenOrCreate);
+    if (!value || value->size() != settings::kNumberSize) return 0;
+    std::uint32_t number = 0;
+    std::memcpy(&number, value->data(), sizeof number);
+    return number;
+}
+
+bool SettingsStore::WriteText(StoreKey key, const char *name, const char *text,
+                              std::size_t length) {
+    // The registry looks at the byte behind the text; a copy makes sure that
+    // byte belongs to us.
+    const std::string copy = text ? std::string(text, length) : std::string();
+    return Write(key, name, REG_SZ, copy.c_str(), copy.size());
+}
+
+bool SettingsStore::WriteNumber(StoreKey key, const char *name, std::uint32_t value) {
+    return Write(key, name, REG_DWORD, &value, sizeof value);
+}
+
+bool SettingsStore::WriteBytes(StoreKey key, const char *name, const void *data,
+                               std::size_t length) {
+    return Write(key, name, REG_BINARY, data, length);
+}
+
+std::string SettingsStore::ReadText(StoreKey key, const char *name, std::size_t maxLength) {
+    std::vector<char> buffer(maxLength + 1, 0);
+    const std::size_t read = ReadValue(key, name, buffer.data(), maxLength);
+    buffer[read] = 0;
+    return std::string(buffer.data());
+}
+
+std::string SettingsStore::ReadTextBytes(StoreKey key, const char *name) {
+    const std::size_t size = ValueSize(key, name);
+    if (size == 0) return {};
+    std::vector<char> buffer(size + 1, 0);
+    const std::size_t read = ReadBytes(key, name, buffer.data(), size);
+    buffer[std::min(read, size)] = 0;
+    return std::string(buffer.data());
+}
+
+}  // namespace qf

@@ -1,0 +1,148 @@
+// The frame: start-up, close, drop, and the end-to-end run of the real exe.
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include "UiFixture.h"
+#include "TestFiles.h"
+#include "app/Frame.h"
+#include "resources/ResourceIds.h"
+
+using namespace qftest;
+
+class FrameTest : public UiTest {};
+
+TEST_F(FrameTest, StartsUntitledAtTheFixedPlaceAndSize) {
+    EXPECT_EQ(Title(), "Quillforge");
+    char className[64] = {};
+    GetClassNameA(Frame(), className, sizeof(className));
+    EXPECT_STREQ(className, "Quillforge");
+    RECT frame;
+    GetWindowRect(Frame(), &frame);
+    EXPECT_EQ(frame.left, 0);
+    EXPECT_EQ(frame.top, 0);
+    EXPECT_EQ(frame.right - frame.left, 900);
+    EXPECT_EQ(frame.bottom - frame.top, 755);
+    EXPECT_EQ(Sci(SCI_GETLENGTH), 0);
+    EXPECT_EQ(Sci(SCI_GETCODEPAGE), 0);
+    EXPECT_TRUE(Checked(IDM_LANG_OFF));
+    EXPECT_TRUE(Checked(IDM_ENC_ANSI));
+    EXPECT_TRUE(Grey(IDM_EOL_WINDOWS));
+    EXPECT_FALSE(Grey(IDM_EOL_UNIX));
+    EXPECT_NE(GetClassLongPtrA(Frame(), GCLP_HICON), 0);
+    // The editor fills the client area while no bar is shown.
+    RECT client, editor;
+    GetClientRect(Frame(), &client);
+    GetWindowRect(Editor(), &editor);
+    EXPECT_EQ(editor.right - editor.left, client.right);
+    EXPECT_EQ(editor.bottom - editor.top, client.bottom);
+}
+
+TEST_F(FrameTest, CloseWithoutChangesEndsWithCodeZero) {
+    SendMessageA(Frame(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(exitCode, 0u);
+}
+
+TEST_F(FrameTest, CloseWithChangesAndCancelKeepsEverything) {
+    Type("mov eax, 1");
+    ASSERT_EQ(Title(), "Quillforge *");
+    DialogDriver question("Text is Changed", [](HWND box) { PressButton(box, IDCANCEL); });
+    SendMessageA(Frame(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(question.Wait());
+    EXPECT_EQ(question.Text(), "Do you want to save the current file ?");
+    EXPECT_FALSE(exited);
+    EXPECT_EQ(Text(), "mov eax, 1");
+    EXPECT_TRUE(App().document.modified);
+    EXPECT_EQ(Title(), "Quillforge *");
+}
+
+TEST_F(FrameTest, ExitCommandAnsweredNoEndsTheProgram) {
+    Type("x");
+    DialogDriver question("Text is Changed", [](HWND box) { PressButton(box, IDNO); });
+    Command(IDM_EXIT);
+    ASSERT_TRUE(question.Wait());
+    EXPECT_TRUE(exited);
+    EXPECT_EQ(exitCode, 0u);
+}
+
+namespace {
+// A drop handle as the shell makes one: the header, then the names, each
+// zero-terminated, and one more zero.
+HDROP MakeDrop(const std::vector<std::string> &names) {
+    std::string list;
+    for (const auto &name : names) list += name + '\0';
+    list += '\0';
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size());
+    auto *drop = static_cast<DROPFILES *>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = FALSE;
+    memcpy(reinterpret_cast<char *>(drop) + sizeof(DROPFILES), list.data(), list.size());
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+}  // namespace
+
+TEST_F(FrameTest, DroppingSeveralFilesOpensOnlyTheFirstWithoutAsking) {
+    TempDir dir;
+    WriteBytes(dir.File("first.asm"), "first\r\n");
+    WriteBytes(dir.File("second.asm"), "second\r\n");
+    Type("unsaved");
+    SendMessageA(Frame(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({dir.File("first.asm"), dir.File("second.asm")})), 0);
+    Pump();
+    EXPECT_EQ(Text(), "first\r\n");
+    EXPECT_EQ(App().document.filePath, dir.File("first.asm"));
+    EXPECT_EQ(Title(), "Quillforge - " + dir.File("first.asm"));
+    EXPECT_FALSE(App().document.modified);
+}
+
+// The real program as a separate process: a file argument, its window, its
+// text, and a clean exit with code 0 on WM_CLOSE.
+TEST(EndToEnd, OpensTheArgumentAndClosesWithCodeZero) {
+    TempDir dir;
+    const std::string file = dir.File("hello world.asm");
+    const std::string content = "; hi\r\nmov eax, 1\r\n";
+    WriteBytes(file, content);
+
+    std::string commandLine = "\"" + ProgramExePath() + "\" \"" + file + "\"";
+    STARTUPINFOA startup{sizeof(startup)};
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+
+    struct Search {
+        DWORD processId;
+        HWND found;
+    } search{process.dwProcessId, nullptr};
+    for (int i = 0; i < 300 && !search.found; ++i) {
+        EnumWindows(
+            [](HWND window, LPARAM lParam) -> BOOL {
+                auto *s = reinterpret_cast<Search *>(lParam);
+                DWORD owner = 0;
+                GetWindowThreadProcessId(window, &owner);
+                char className[64] = {};
+                GetClassNameA(window, className, sizeof(className));
+                if (owner == s->processId && std::string(className) == "Quillforge" && IsWindowVisible(window)) {
+                    s->found = window;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&search));
+        if (!search.found) Sleep(50);
+    }
+    ASSERT_NE(search.found, nullptr);
+    char title[512] = {};
+    GetWindowTextA(search.found, title, sizeof(title));
+    EXPECT_EQ(std::string(title), "Quillforge - " + file);
+    HWND editor = FindWindowExA(search.found, nullptr, "Scintilla", nullptr);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0), static_cast<LRESULT>(content.size()));
+
+    PostMessageA(search.found, WM_CLOSE, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(process.hProcess, 20000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}

@@ -1,0 +1,184 @@
+// Language profiles seen in the real editor, and the folding view.
+#include "UiFixture.h"
+#include "TestFiles.h"
+#include "language/Profiles.h"
+#include "settings/SettingsStore.h"
+#include "resources/ResourceIds.h"
+
+using namespace qftest;
+
+namespace {
+
+constexpr COLORREF Rgb(unsigned rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+constexpr char kAsmSource[] =
+    "main proc\r\n"
+    "    mov eax, dword ptr [ebx]\r\n"
+    "    fld st(0)\r\n"
+    "    movaps xmm0, xmm1\r\n"
+    "ifdef DEBUG\r\n"
+    "    nop\r\n"
+    "endif\r\n"
+    "main endp\r\n";
+
+}  // namespace
+
+class LanguageTest : public UiTest {
+protected:
+    TempDir dir;
+
+    void OpenFile(const std::string &name, const std::string &content) {
+        const std::string path = dir.File(name);
+        WriteBytes(path, content);
+        StartFrame("\"" + path + "\"");
+        Sci(SCI_COLOURISE, 0, -1);
+    }
+    int StyleOfWord(const std::string &word, int occurrence = 0) {
+        const std::string text = Text();
+        size_t at = text.find(word);
+        while (occurrence-- > 0) at = text.find(word, at + 1);
+        EXPECT_NE(at, std::string::npos) << word;
+        return static_cast<int>(Sci(SCI_GETSTYLEAT, at));
+    }
+    COLORREF ColourOfWord(const std::string &word, int occurrence = 0) {
+        return static_cast<COLORREF>(Sci(SCI_STYLEGETFORE, static_cast<uptr_t>(StyleOfWord(word, occurrence))));
+    }
+};
+
+TEST_F(LanguageTest, AssemblyFileShowsEachKindOfWordInItsColour) {
+    OpenFile("main.asm", kAsmSource);
+    EXPECT_EQ(Sci(SCI_GETLEXER), 34);
+    const struct {
+        const char *word;
+        unsigned rgb;
+    } cases[] = {
+        {"mov ", 0xA02416}, {"fld", 0x006CD9}, {"eax", 0x00A8A8}, {"proc", 0x1422CD},
+        {"dword", 0x701017}, {"movaps", 0xDF7000}, {"ifdef", 0x849DB0},
+    };
+    for (const auto &c : cases) EXPECT_EQ(ColourOfWord(c.word), Rgb(c.rgb)) << c.word;
+}
+
+TEST_F(LanguageTest, CAndCppAndRcKeywords) {
+    OpenFile("a.c", "int main() { while (1) { } class x; }\r\n");
+    EXPECT_EQ(Sci(SCI_GETLEXER), 3);
+    EXPECT_EQ(ColourOfWord("while"), Rgb(0x1422CD));
+    EXPECT_EQ(ColourOfWord("int"), Rgb(0x1422CD));
+    EXPECT_EQ(StyleOfWord("class"), 11);  // not a C keyword
+
+    OpenFile("a.h", "class x { int y; };\r\n");
+    EXPECT_TRUE(Checked(IDM_LANG_CPP));
+    EXPECT_EQ(ColourOfWord("class"), Rgb(0x1422CD));
+
+    OpenFile("a.rc", "1 DIALOG 0, 0, 10, 10\r\n2 dialog\r\n");
+    EXPECT_TRUE(Checked(IDM_LANG_RC));
+    EXPECT_EQ(ColourOfWord("DIALOG"), Rgb(0x1422CD));
+    EXPECT_EQ(StyleOfWord("dialog"), 11);  // the words are compared with their case
+}
+
+TEST_F(LanguageTest, VisualBasicFile) {
+    OpenFile("a.bas", "Dim x As Integer\r\n' note\r\n");
+    EXPECT_EQ(Sci(SCI_GETLEXER), 8);
+    EXPECT_TRUE(Checked(IDM_LANG_VB));
+    EXPECT_EQ(StyleOfWord("' note"), 1);
+    EXPECT_EQ(Sci(SCI_STYLEGETFORE, 1), Rgb(0x008A00));
+}
+
+TEST_F(LanguageTest, OffClearsEveryStyleAndFold) {
+    OpenFile("main.asm", kAsmSource);
+    Command(IDM_FOLD_ALL);
+    ASSERT_FALSE(Sci(SCI_GETFOLDEXPANDED, 0));
+    Command(IDM_LANG_OFF);
+    EXPECT_TRUE(Checked(IDM_LANG_OFF));
+    EXPECT_EQ(Sci(SCI_GETLEXER), 0);
+    const auto length = Sci(SCI_GETLENGTH);
+    for (sptr_t i = 0; i < length; ++i) ASSERT_EQ(Sci(SCI_GETSTYLEAT, i), 0) << i;
+    for (int line = 0; line < Sci(SCI_GETLINECOUNT); ++line) {
+        EXPECT_FALSE(Sci(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG) << line;
+        EXPECT_TRUE(Sci(SCI_GETLINEVISIBLE, line)) << line;
+    }
+}
+
+TEST_F(LanguageTest, FoldAllFoldsEveryHeaderAndUnfoldAllOpensThem) {
+    OpenFile("main.asm", kAsmSource);
+    std::vector<int> headers;
+    for (int line = 0; line < Sci(SCI_GETLINECOUNT); ++line)
+        if (Sci(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG) headers.push_back(line);
+    ASSERT_EQ(headers, (std::vector<int>{0, 4}));  // the procedure and the nested ifdef
+    Command(IDM_FOLD_ALL);
+    for (int line : headers) EXPECT_FALSE(Sci(SCI_GETFOLDEXPANDED, line)) << line;
+    EXPECT_FALSE(Sci(SCI_GETLINEVISIBLE, 1));
+    Command(IDM_UNFOLD_ALL);
+    for (int line : headers) EXPECT_TRUE(Sci(SCI_GETFOLDEXPANDED, line)) << line;
+    for (int line = 0; line < Sci(SCI_GETLINECOUNT); ++line) EXPECT_TRUE(Sci(SCI_GETLINEVISIBLE, line));
+
+    // Toggle Fold works on the caret's line.
+    Sci(SCI_GOTOLINE, 4);
+    Command(IDM_FOLD_TOGGLE);
+    EXPECT_FALSE(Sci(SCI_GETFOLDEXPANDED, 4));
+    EXPECT_TRUE(Sci(SCI_GETFOLDEXPANDED, 0));
+}
+
+TEST_F(LanguageTest, FoldMarkerStylesFollowTheStyleCommands) {
+    EXPECT_EQ(App().folding.foldStyle, 5);
+    EXPECT_TRUE(Checked(IDM_FOLDSTYLE_ARROWCONT));
+    const struct {
+        int command;
+        int style;
+        int open, closed, sub;
+    } cases[] = {
+        {IDM_FOLDSTYLE_BOX, 1, SC_MARK_BOXMINUS, SC_MARK_BOXPLUS, SC_MARK_VLINE},
+        {IDM_FOLDSTYLE_ARROW, 2, SC_MARK_ARROWDOWN, SC_MARK_ARROW, SC_MARK_EMPTY},
+        {IDM_FOLDSTYLE_SIMPLE, 3, SC_MARK_MINUS, SC_MARK_PLUS, SC_MARK_EMPTY},
+        {IDM_FOLDSTYLE_CIRCLE, 4, SC_MARK_CIRCLEMINUS, SC_MARK_CIRCLEPLUS, SC_MARK_VLINE},
+        {IDM_FOLDSTYLE_ARROWCONT, 5, SC_MARK_ARROWDOWN, SC_MARK_ARROW, SC_MARK_VLINE},
+        {IDM_FOLDSTYLE_SIMPLECONT, 6, SC_MARK_MINUS, SC_MARK_PLUS, SC_MARK_VLINE},
+    };
+    for (const auto &c : cases) {
+        Command(c.command);
+        EXPECT_EQ(App().folding.foldStyle, c.style);
+        EXPECT_TRUE(Checked(c.command));
+        EXPECT_EQ(Sci(SCI_MARKERSYMBOLDEFINED, SC_MARKNUM_FOLDEROPEN), c.open) << c.style;
+        EXPECT_EQ(Sci(SCI_MARKERSYMBOLDEFINED, SC_MARKNUM_FOLDER), c.closed) << c.style;
+        EXPECT_EQ(Sci(SCI_MARKERSYMBOLDEFINED, SC_MARKNUM_FOLDERSUB), c.sub) << c.style;
+    }
+}
+
+TEST_F(LanguageTest, FoldStyleSurvivesARestartAndAnUnknownOneAppliesNothing) {
+    Command(IDM_FOLDSTYLE_BOX);
+    SendMessageA(Frame(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(exited);
+    StartFrame();
+    EXPECT_EQ(App().folding.foldStyle, 1);
+    EXPECT_TRUE(Checked(IDM_FOLDSTYLE_BOX));
+    EXPECT_EQ(Sci(SCI_MARKERSYMBOLDEFINED, SC_MARKNUM_FOLDEROPEN), SC_MARK_BOXMINUS);
+
+    // A stored style no command has is kept and marks nothing.
+    qf::SettingsStore::WriteNumber(qf::SettingsKey, "folding_style", 9);
+    StartFrame();
+    EXPECT_EQ(App().folding.foldStyle, 9);
+    for (int command = IDM_FOLDSTYLE_BOX; command <= IDM_FOLDSTYLE_SIMPLECONT; ++command)
+        EXPECT_FALSE(Checked(command)) << command;
+}
+
+TEST_F(LanguageTest, FirstRunShowsTheFoldMargin) {
+    EXPECT_TRUE(App().view.foldMarginVisible);
+    EXPECT_TRUE(Checked(IDM_FOLDERMARGIN));
+    EXPECT_EQ(Sci(SCI_GETMARGINWIDTHN, 2), 12);
+    EXPECT_EQ(static_cast<int>(Sci(SCI_GETMARGINMASKN, 2)), static_cast<int>(SC_MASK_FOLDERS));
+}
+
+TEST_F(LanguageTest, KeywordListsReachTheEditorWhole) {
+    // The first and last words of the lists are keywords: each list was
+    // handed over complete and properly ended.
+    OpenFile("main.asm", "aaa wrshr\r\nah xmm7\r\naddpd xorps\r\nf2xm1 fcmovnu\r\n");
+    const struct {
+        const char *word;
+        int style;
+    } cases[] = {{"aaa", 6}, {"wrshr", 6}, {"ah", 8}, {"xmm7", 8}, {"addpd", 14}, {"xorps", 14}, {"f2xm1", 7}, {"fcmovnu", 7}};
+    for (const auto &c : cases) EXPECT_EQ(StyleOfWord(c.word), c.style) << c.word;
+    for (int resource = 10; resource <= 22; ++resource) {
+        const std::string list = qf::LoadKeywordList(resource);
+        EXPECT_FALSE(list.empty()) << resource;
+        EXPECT_EQ(list.find('\0'), std::string::npos) << resource;
+    }
+}
