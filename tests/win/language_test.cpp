@@ -118,6 +118,23 @@ TEST_F(LanguageTest, FoldAllFoldsEveryHeaderAndUnfoldAllOpensThem) {
     EXPECT_TRUE(Sci(SCI_GETFOLDEXPANDED, 0));
 }
 
+TEST_F(LanguageTest, ClickInTheFoldMarginTogglesTheClickedLinesFold) {
+    OpenFile("main.asm", kAsmSource);
+    // The editor tells the frame about a click in margin 2 on line 4 (ifdef).
+    SCNotification click{};
+    click.nmhdr.hwndFrom = Editor();
+    click.nmhdr.code = SCN_MARGINCLICK;
+    click.margin = 2;
+    click.position = Sci(SCI_POSITIONFROMLINE, 4) + 2;
+    SendMessageA(Frame(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+    EXPECT_FALSE(Sci(SCI_GETFOLDEXPANDED, 4));
+    EXPECT_FALSE(Sci(SCI_GETLINEVISIBLE, 5));
+    EXPECT_TRUE(Sci(SCI_GETFOLDEXPANDED, 0));
+    SendMessageA(Frame(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+    EXPECT_TRUE(Sci(SCI_GETFOLDEXPANDED, 4));
+    EXPECT_FALSE(App().document.modified);
+}
+
 TEST_F(LanguageTest, FoldMarkerStylesFollowTheStyleCommands) {
     EXPECT_EQ(App().folding.foldStyle, 5);
     EXPECT_TRUE(Checked(IDM_FOLDSTYLE_ARROWCONT));
