@@ -20,6 +20,8 @@
 #include "CharacterSet.h"
 #include "LexerModule.h"
 
+static_assert(qf::kAsmLexerId == SCLEX_ASM);
+
 using Lexilla::Accessor;
 using Lexilla::StyleContext;
 using Lexilla::WordList;
@@ -296,13 +298,9 @@ private:
     size_t length_ = 0;
 };
 
-// Fold levels: bits 0-11 the line's own level, bits 16-31 the level after the
-// line (a signed 16-bit number), from which the next call resumes.
-constexpr int kLevelBase = 0x400;           // SC_FOLDLEVELBASE
-constexpr int kLevelNumberMask = 0x0FFF;    // SC_FOLDLEVELNUMBERMASK
-constexpr int kLevelWhiteFlag = 0x1000;     // SC_FOLDLEVELWHITEFLAG
-constexpr int kLevelHeaderFlag = 0x2000;    // SC_FOLDLEVELHEADERFLAG
-
+// Fold levels: bits 0-11 the line's own level and the flags as the component
+// reads them, bits 16-31 the level after the line (a signed 16-bit number),
+// this lexer's own record from which the next call resumes.
 constexpr int LevelAfter(int storedLevel) noexcept {
     return static_cast<int16_t>(static_cast<uint32_t>(storedLevel) >> 16);
 }
@@ -311,7 +309,7 @@ constexpr int LevelAfter(int storedLevel) noexcept {
 // line's own level is held to the field and the level after it to its 16
 // bits, so that neither spills into the flags or into each other.
 constexpr int EncodeLevel(int levelUse, int levelNext) noexcept {
-    const uint32_t own = static_cast<uint32_t>(std::clamp(levelUse, 0, kLevelNumberMask));
+    const uint32_t own = static_cast<uint32_t>(std::clamp(levelUse, 0, SC_FOLDLEVELNUMBERMASK));
     const uint32_t after = static_cast<uint32_t>(levelNext) & 0xFFFFu;
     return static_cast<int>(own | (after << 16));
 }
@@ -350,7 +348,7 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
     };
 
     Sci_Position line = styler.GetLine(start);
-    int levelCurrent = (line > 0) ? LevelAfter(styler.LevelAt(line - 1)) : kLevelBase;
+    int levelCurrent = (line > 0) ? LevelAfter(styler.LevelAt(line - 1)) : SC_FOLDLEVELBASE;
     int levelNext = levelCurrent;
     int levelElse = levelCurrent;
     int visibleChars = 0;
@@ -437,10 +435,10 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
             const int levelUse = (options.atElse && levelElse < levelCurrent) ? levelElse : levelCurrent;
             int level = EncodeLevel(levelUse, levelNext);
             if (visibleChars == 0 && options.compact) {
-                level |= kLevelWhiteFlag;
+                level |= SC_FOLDLEVELWHITEFLAG;
             }
             if (levelUse < levelNext) {
-                level |= kLevelHeaderFlag;
+                level |= SC_FOLDLEVELHEADERFLAG;
             }
             if (level != styler.LevelAt(line)) {
                 styler.SetLevel(line, level);
