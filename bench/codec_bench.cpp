@@ -1,5 +1,6 @@
 // Load and save conversions of a 50 MB document, beside a plain memcpy of the same size.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
@@ -30,6 +31,14 @@ std::string SourceText(std::size_t bytes) {
     return text;
 }
 
+// The same source without its non-ASCII characters, as most source files are.
+std::string AsciiText(std::size_t bytes) {
+    std::string text = SourceText(bytes);
+    for (char &c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+    return text;
+}
+
 // Text in a script with no ASCII letters: the slow path throughout.
 std::string CyrillicText(std::size_t bytes) {
     const std::string line = "Съешь же ещё этих мягких французских булок, да выпей чаю.\r\n";
@@ -48,6 +57,11 @@ std::string Ucs2File(const std::string &text) {
 
 const std::string &Source() {
     static const std::string text = SourceText(kInputBytes);
+    return text;
+}
+
+const std::string &Ascii() {
+    static const std::string text = AsciiText(kInputBytes);
     return text;
 }
 
@@ -98,9 +112,23 @@ BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadAnsi)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadUcs2Le, source, Source)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SaveUcs2Le, source, Source)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LoadUcs2Le, ascii, Ascii)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SaveUcs2Le, ascii, Ascii)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadUcs2Le, cyrillic, Cyrillic)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SaveUcs2Le, cyrillic, Cyrillic)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    // Large blocks are kept by the allocator instead of being handed back to
+    // the kernel after each run: otherwise every run pays for faulting in
+    // fresh pages, which on this kind of machine costs more than the copying
+    // being measured and hides it.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,7 @@
 // Byte-order marks and the UTF-8 <-> UTF-16 conversions of the file codec.
 #include "document/Codec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +19,8 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kBigEndianMark = "\xFE\xFF";
 constexpr std::string_view kLittleEndianMark = "\xFF\xFE";
 constexpr std::uint32_t kReplacement = 0xFFFD;
+// Units (or bytes) converted into the stack buffer between appends.
+constexpr std::size_t kChunkUnits = 4096;
 
 enum class ByteOrder { Little, Big };
 
@@ -120,6 +123,16 @@ inline int AsciiLanes(__m128i units) {
     return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80))),
                                              _mm_setzero_si128()));
 }
+
+// Eight ASCII bytes (the low or high half of v) as units in file order.
+template <ByteOrder order, bool highHalf>
+inline __m128i Widen(__m128i v) {
+    const __m128i zero = _mm_setzero_si128();
+    if constexpr (order == ByteOrder::Little)
+        return highHalf ? _mm_unpackhi_epi8(v, zero) : _mm_unpacklo_epi8(v, zero);
+    else
+        return highHalf ? _mm_unpackhi_epi8(zero, v) : _mm_unpacklo_epi8(zero, v);
+}
 #endif
 
 // Counted first so that the text is allocated once at its exact size.
@@ -128,16 +141,32 @@ std::size_t Utf8Length(const UnitReader<order> &in) {
     std::size_t length = 0;
     std::size_t i = 0;
 #if QF_CODEC_SSE2
+    const __m128i notAscii = _mm_set1_epi16(static_cast<short>(0xFF80));
     const __m128i highBits = _mm_set1_epi16(static_cast<short>(0xF800));
     const __m128i surrogates = _mm_set1_epi16(static_cast<short>(0xD800));
     const __m128i zero = _mm_setzero_si128();
+    // A block of eight units without surrogates takes 24 bytes less one for
+    // every unit below 0x800 and one more for every unit below 0x80. Those
+    // are counted in 16-bit lanes (as -1 per hit) and added up now and then.
+    __m128i shortfall = zero;
+    int pendingBlocks = 0;
+    const auto addShortfall = [&] {
+        const __m128i pairs = _mm_madd_epi16(shortfall, _mm_set1_epi16(1));
+        const __m128i halves = _mm_add_epi32(pairs, _mm_shuffle_epi32(pairs, _MM_SHUFFLE(1, 0, 3, 2)));
+        const __m128i total = _mm_add_epi32(halves, _mm_shuffle_epi32(halves, _MM_SHUFFLE(2, 3, 0, 1)));
+        length -= static_cast<std::size_t>(-_mm_cvtsi128_si32(total));
+        shortfall = zero;
+        pendingBlocks = 0;
+    };
     while (i + 8 <= in.wholeUnits()) {
         const __m128i v = LoadUnits<order>(in.at(i));
-        const int ascii = AsciiLanes(v);
-        if (ascii == 0xFFFF) {
-            length += 8;
-            i += 8;
-            continue;
+        if (i + 16 <= in.wholeUnits()) {
+            const __m128i w = LoadUnits<order>(in.at(i + 8));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(v, w), notAscii), zero)) == 0xFFFF) {
+                length += 16;
+                i += 16;
+                continue;
+            }
         }
         const __m128i top = _mm_and_si128(v, highBits);
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(top, surrogates)) != 0) {
@@ -146,51 +175,63 @@ std::size_t Utf8Length(const UnitReader<order> &in) {
             while (i < end) length += ScalarUtf8Length(in, i);
             continue;
         }
-        const int below800 = _mm_movemask_epi8(_mm_cmpeq_epi16(top, zero));
-        length += 8 + (16 - std::popcount(static_cast<unsigned>(ascii))) / 2 +
-                  (16 - std::popcount(static_cast<unsigned>(below800))) / 2;
+        const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(v, notAscii), zero);
+        shortfall = _mm_add_epi16(shortfall, _mm_add_epi16(ascii, _mm_cmpeq_epi16(top, zero)));
+        length += 24;
         i += 8;
+        if (++pendingBlocks == 16000) addShortfall();
     }
+    addShortfall();
 #endif
     while (i < in.units()) length += ScalarUtf8Length(in, i);
     return length;
 }
 
+// Writes the UTF-8 of units [i, stop) at out; may run on past stop by one
+// block and one pair. A block stores all its sixteen bytes even when it keeps
+// only a prefix, so out needs room for three bytes per unit and that overrun.
+template <ByteOrder order>
+char *WriteUtf8(const UnitReader<order> &in, std::size_t &i, std::size_t stop, char *out) {
+#if QF_CODEC_SSE2
+    // Blocks start below this bound, which keeps them within the whole units.
+    const std::size_t blockLimit = in.wholeUnits() >= 16 ? std::min(stop, in.wholeUnits() - 15) : 0;
+    while (i < blockLimit) {
+        const __m128i v = LoadUnits<order>(in.at(i));
+        const __m128i w = LoadUnits<order>(in.at(i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, w));
+        const int ascii = AsciiLanes(v) | AsciiLanes(w) << 16;
+        if (ascii == -1) {
+            out += 16;
+            i += 16;
+            continue;
+        }
+        // The ASCII prefix is kept from the block; the run of non-ASCII units
+        // after it goes one unit at a time.
+        const int prefix = std::countr_one(static_cast<unsigned>(ascii)) / 2;
+        out += prefix;
+        i += prefix;
+        do {
+            out = ScalarWriteUtf8(in, i, out);
+        } while (i < stop && in[i] >= 0x80);
+    }
+#endif
+    while (i < stop) out = ScalarWriteUtf8(in, i, out);
+    return out;
+}
+
 template <ByteOrder order>
 std::string UnitsToUtf8(const unsigned char *bytes, std::size_t byteCount) {
     const UnitReader<order> in(bytes, byteCount);
-    std::string text(Utf8Length(in), '\0');
-    char *out = text.data();
-    std::size_t i = 0;
-#if QF_CODEC_SSE2
-    // Every unit still to come gives at least one byte, so a block may store
-    // its eight or sixteen bytes whole even when only a prefix of them is kept.
-    while (i + 8 <= in.wholeUnits()) {
-        const __m128i v = LoadUnits<order>(in.at(i));
-        const int ascii = AsciiLanes(v);
-        if (ascii == 0xFFFF) {
-            if (i + 16 <= in.wholeUnits()) {
-                const __m128i w = LoadUnits<order>(in.at(i + 8));
-                if (AsciiLanes(w) == 0xFFFF) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, w));
-                    out += 16;
-                    i += 16;
-                    continue;
-                }
-            }
-            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
-            out += 8;
-            i += 8;
-            continue;
-        }
-        const int prefix = std::countr_one(static_cast<unsigned>(ascii)) / 2;
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(v, v));
-        out += prefix;
-        i += prefix;
-        out = ScalarWriteUtf8(in, i, out);
+    std::string text;
+    const std::size_t length = Utf8Length(in);
+    // Converted a chunk at a time into a buffer that stays in the cache, and
+    // appended: the text is written once, never zero-filled first.
+    text.reserve(length);
+    char chunk[3 * (kChunkUnits + 16 + 2)];
+    for (std::size_t i = 0; i < in.units();) {
+        const char *end = WriteUtf8(in, i, std::min(in.units(), i + kChunkUnits), chunk);
+        text.append(chunk, static_cast<std::size_t>(end - chunk));
     }
-#endif
-    while (i < in.units()) out = ScalarWriteUtf8(in, i, out);
     return text;
 }
 
@@ -212,6 +253,20 @@ inline char *PutUnit(char *out, std::uint32_t unit, ByteOrder order) {
 template <ByteOrder order>
 inline char *ScalarWriteUnits(const unsigned char *text, std::size_t size, std::size_t &i, char *out) {
     const unsigned lead = text[i];
+    // The common well-formed two- and three-byte sequences first, chosen
+    // without branches (text mixes them freely); everything else, the broken
+    // ones included, below.
+    if (i + 2 < size) {
+        const unsigned second = text[i + 1], third = text[i + 2];
+        const std::uint32_t two = (lead & 0x1F) << 6 | (second & 0x3F);
+        const std::uint32_t three = (lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F);
+        const bool isTwo = ((lead & 0xE0) == 0xC0) & ((second & 0xC0) == 0x80) & (lead >= 0xC2);
+        const bool isThree = ((lead & 0xF0) == 0xE0) & (((second | third << 8) & 0xC0C0) == 0x8080) & (three >= 0x800);
+        if (isTwo | isThree) {
+            i += isThree ? 3 : 2;
+            return PutUnit(out, isThree ? three : two, order);
+        }
+    }
     std::uint32_t code;
     int follow;
     unsigned low = 0x80, high = 0xBF;
@@ -250,40 +305,50 @@ inline char *ScalarWriteUnits(const unsigned char *text, std::size_t size, std::
     return PutUnit(out, 0xDC00 | (code & 0x3FF), order);
 }
 
-// Appends the units of text after what out already holds. Each byte gives at
-// most one unit, so twice the text's size is room enough.
+// Writes the units of the bytes [i, stop) of text at put; may run on past
+// stop by two blocks and one sequence. A block stores all its 32 bytes even
+// when it keeps only a prefix, so put needs room for two bytes per byte of
+// text (each byte gives at most one unit) and that overrun.
 template <ByteOrder order>
-void AppendUnits(std::string_view textView, std::string &out) {
-    const auto *text = reinterpret_cast<const unsigned char *>(textView.data());
-    const std::size_t size = textView.size();
-    const std::size_t start = out.size();
-    out.resize(start + 2 * size);
-    char *put = out.data() + start;
-    std::size_t i = 0;
-    while (i < size) {
+char *WriteUnits(const unsigned char *text, std::size_t size, std::size_t &i, std::size_t stop, char *put) {
 #if QF_CODEC_SSE2
-        // The units written so far never outnumber the bytes read, so a block's
-        // 32 bytes always fit even when only its ASCII prefix is kept.
-        if (i + 16 <= size) {
+    // Blocks of 16 and 32 bytes start below these bounds, which keep them
+    // within the text.
+    const std::size_t limit16 = size >= 16 ? std::min(stop, size - 15) : 0;
+    const std::size_t limit32 = size >= 32 ? std::min(stop, size - 31) : 0;
+    while (i < limit16) {
+        while (i < limit32) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
-            const __m128i zero = _mm_setzero_si128();
-            const __m128i first = order == ByteOrder::Little ? _mm_unpacklo_epi8(v, zero) : _mm_unpacklo_epi8(zero, v);
-            const __m128i second = order == ByteOrder::Little ? _mm_unpackhi_epi8(v, zero) : _mm_unpackhi_epi8(zero, v);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(put), first);
-            _mm_storeu_si128(reinterpret_cast<__m128i *>(put + 16), second);
-            const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
-            if (nonAscii == 0) {
-                put += 32;
-                i += 16;
-                continue;
-            }
-            const int prefix = std::countr_zero(nonAscii);
-            put += 2 * prefix;
-            i += prefix;
-            put = ScalarWriteUnits<order>(text, size, i, put);
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i + 16));
+            if (_mm_movemask_epi8(_mm_or_si128(v, w)) != 0) break;
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(put), Widen<order, false>(v));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(put + 16), Widen<order, true>(v));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(put + 32), Widen<order, false>(w));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(put + 48), Widen<order, true>(w));
+            put += 64;
+            i += 32;
+        }
+        if (i >= limit16) break;
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(put), Widen<order, false>(v));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(put + 16), Widen<order, true>(v));
+        const unsigned nonAscii = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (nonAscii == 0) {
+            put += 32;
+            i += 16;
             continue;
         }
+        // The ASCII prefix is kept from the block; the run of non-ASCII bytes
+        // after it goes one sequence at a time.
+        const int prefix = std::countr_zero(nonAscii);
+        put += 2 * prefix;
+        i += prefix;
+        do {
+            put = ScalarWriteUnits<order>(text, size, i, put);
+        } while (i < stop && text[i] >= 0x80);
+    }
 #endif
+    while (i < stop) {
         if (text[i] < 0x80) {
             put = PutUnit(put, text[i], order);
             ++i;
@@ -291,7 +356,21 @@ void AppendUnits(std::string_view textView, std::string &out) {
             put = ScalarWriteUnits<order>(text, size, i, put);
         }
     }
-    out.resize(static_cast<std::size_t>(put - out.data()));
+    return put;
+}
+
+// Appends the units of text after what out already holds, like UnitsToUtf8.
+template <ByteOrder order>
+void AppendUnits(std::string_view textView, std::string &out) {
+    const auto *text = reinterpret_cast<const unsigned char *>(textView.data());
+    const std::size_t size = textView.size();
+    const std::size_t start = out.size();
+    out.reserve(start + 2 * size);
+    char chunk[2 * (kChunkUnits + 32 + 4)];
+    for (std::size_t i = 0; i < size;) {
+        const char *end = WriteUnits<order>(text, size, i, std::min(size, i + kChunkUnits), chunk);
+        out.append(chunk, static_cast<std::size_t>(end - chunk));
+    }
 }
 
 std::string DecodeUnits(std::string_view bytes, ByteOrder order) {

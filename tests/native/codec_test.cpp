@@ -139,28 +139,25 @@ TEST(Codec, LoadAndSaveByteByByte) {
     }
 }
 
-// The same cases embedded in long ASCII runs, at every offset of a 16-byte
-// block, so that the block-wise paths meet each case where they stop and
-// resume, and give the same bytes as the short cases.
+// The same cases many times over, between ASCII runs of every length from 1
+// to 40 (never 0, which would join a lone high and a lone low surrogate into
+// a pair), so that the block-wise paths meet each case at every offset where
+// they stop and resume, and across the pieces a long text is converted in;
+// they must give the same bytes as the short cases.
 TEST(Codec, LongTextsMatchTheShortCases) {
     for (const CodecCase &c : kCases) {
         SCOPED_TRACE(c.what);
-        for (std::size_t offset = 0; offset < 20; ++offset) {
-            const std::string before(offset, 'a');
-            const std::string after = std::string(40, 'z') + "-";
-            if (IsUcs2(c.encoding) && c.file.size() % 2 == 0) {
-                const std::string body = c.file.substr(2);
-                const std::string file = c.file.substr(0, 2) + AsciiUnits(before, c.encoding) + body +
-                                         AsciiUnits(after, c.encoding) + body;
-                EXPECT_EQ(Show(qf::DecodeFile(file).text), Show(before + c.text + after + c.text)) << offset;
-            }
-            if (IsUcs2(c.saveAs) && !c.text.empty()) {
-                const std::string body = c.saved.substr(2);
-                const std::string saved = c.saved.substr(0, 2) + AsciiUnits(before, c.saveAs) + body +
-                                          AsciiUnits(after, c.saveAs) + body;
-                EXPECT_EQ(Show(qf::EncodeText(before + c.text + after + c.text, c.saveAs)), Show(saved)) << offset;
-            }
+        const bool decodes = IsUcs2(c.encoding) && c.file.size() % 2 == 0;
+        const bool encodes = IsUcs2(c.saveAs) && !c.text.empty();
+        std::string file = c.file.substr(0, 2), text, saved = c.saved.substr(0, 2);
+        for (int piece = 0; piece < 600; ++piece) {
+            const std::string run(static_cast<std::size_t>(1 + piece % 40), static_cast<char>('a' + piece % 26));
+            text += run + c.text;
+            if (decodes) file += AsciiUnits(run, c.encoding) + c.file.substr(2);
+            if (encodes) saved += AsciiUnits(run, c.saveAs) + c.saved.substr(2);
         }
+        if (decodes) EXPECT_TRUE(qf::DecodeFile(file).text == text);
+        if (encodes) EXPECT_TRUE(qf::EncodeText(text, c.saveAs) == saved);
     }
 }
 
