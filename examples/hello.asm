@@ -42,9 +42,9 @@ endif
         invoke  ExitProcess, 0
 start endp
 
-comment ~
-    Everything up to the closing tilde is a comment block,
+comment *
+    Everything up to the closing star is a comment block,
     folded like any other block.
-~
+*
 
         end start

@@ -2,20 +2,8 @@
 #include "app/Hooks.h"
 
 #include "app/AppState.h"
-#include "settings/SettingsStore.h"
 
 namespace qf {
-
-unsigned ReadSettingNumber(const char *name) { return SettingsStore::ReadNumber(SettingsKey, name); }
-
-void LoadSettings() {}
-void SaveSettings() {}
-int StoredShowCommand() {
-    // The show state of the last run, once a placement has been stored.
-    if (SettingsStore::ReadFlag(SettingsKey, settings::kPlaced))
-        return static_cast<int>(SettingsStore::ReadNumber(SettingsKey, settings::kShowCmd));
-    return SW_SHOWNORMAL;
-}
 
 void UpdateLineNumberMargin() {}
 void ToggleBookmark(int) {}

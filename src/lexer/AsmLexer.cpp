@@ -20,6 +20,8 @@
 #include "CharacterSet.h"
 #include "LexerModule.h"
 
+static_assert(qf::kAsmLexerId == SCLEX_ASM);
+
 using Lexilla::Accessor;
 using Lexilla::StyleContext;
 using Lexilla::WordList;
@@ -234,6 +236,14 @@ constexpr FoldWord kConditionalWords[] = {
 // Repeat words (styles 9 and 15) open a level that the block word "endm" closes.
 constexpr std::string_view kRepeatWords[] = {"repeat", "while", "forc", "for"};
 
+// First letters of the words of each table: most directive text is passed
+// over without reading a fold word.
+constexpr bool CanStartBlockWord(int ch) noexcept {
+    return ch == '.' || ch == 'p' || ch == 's' || ch == 'm' || ch == 'u' || ch == 'e';
+}
+constexpr bool CanStartRepeatWord(int ch) noexcept { return ch == 'r' || ch == 'w' || ch == 'f'; }
+constexpr bool CanStartConditionalWord(int ch) noexcept { return ch == 'i' || ch == 'e'; }
+
 template <size_t N>
 FoldKind KindOf(const FoldWord (&table)[N], std::string_view word) noexcept {
     for (const FoldWord &entry : table) {
@@ -244,6 +254,19 @@ FoldKind KindOf(const FoldWord (&table)[N], std::string_view word) noexcept {
     return FoldKind::None;
 }
 
+static_assert([] {
+    for (const FoldWord &entry : kBlockWords) {
+        if (!CanStartBlockWord(entry.word.front())) return false;
+    }
+    for (const FoldWord &entry : kConditionalWords) {
+        if (!CanStartConditionalWord(entry.word.front())) return false;
+    }
+    for (const std::string_view word : kRepeatWords) {
+        if (!CanStartRepeatWord(word.front())) return false;
+    }
+    return true;
+}(), "a fold word starts with a letter its table's filter lets through");
+
 bool IsRepeatWord(std::string_view word) noexcept {
     return std::find(std::begin(kRepeatWords), std::end(kRepeatWords), word) != std::end(kRepeatWords);
 }
@@ -253,6 +276,7 @@ constexpr bool IsFoldWordChar(int ch) noexcept { return IsAsciiLetterOrDigit(ch)
 constexpr int LowerCase(int ch) noexcept { return (ch >= 'A' && ch <= 'Z') ? ch - 'A' + 'a' : ch; }
 
 constexpr size_t kMaxFoldWordLength = 14;
+
 
 // The run of fold word characters that begins at a position, lower-cased and
 // cut to 14 characters; empty when that character is none.
@@ -274,13 +298,9 @@ private:
     size_t length_ = 0;
 };
 
-// Fold levels: bits 0-11 the line's own level, bits 16-31 the level after the
-// line (a signed 16-bit number), from which the next call resumes.
-constexpr int kLevelBase = 0x400;           // SC_FOLDLEVELBASE
-constexpr int kLevelNumberMask = 0x0FFF;    // SC_FOLDLEVELNUMBERMASK
-constexpr int kLevelWhiteFlag = 0x1000;     // SC_FOLDLEVELWHITEFLAG
-constexpr int kLevelHeaderFlag = 0x2000;    // SC_FOLDLEVELHEADERFLAG
-
+// Fold levels: bits 0-11 the line's own level and the flags as the component
+// reads them, bits 16-31 the level after the line (a signed 16-bit number),
+// this lexer's own record from which the next call resumes.
 constexpr int LevelAfter(int storedLevel) noexcept {
     return static_cast<int16_t>(static_cast<uint32_t>(storedLevel) >> 16);
 }
@@ -289,7 +309,7 @@ constexpr int LevelAfter(int storedLevel) noexcept {
 // line's own level is held to the field and the level after it to its 16
 // bits, so that neither spills into the flags or into each other.
 constexpr int EncodeLevel(int levelUse, int levelNext) noexcept {
-    const uint32_t own = static_cast<uint32_t>(std::clamp(levelUse, 0, kLevelNumberMask));
+    const uint32_t own = static_cast<uint32_t>(std::clamp(levelUse, 0, SC_FOLDLEVELNUMBERMASK));
     const uint32_t after = static_cast<uint32_t>(levelNext) & 0xFFFFu;
     return static_cast<int>(own | (after << 16));
 }
@@ -328,7 +348,7 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
     };
 
     Sci_Position line = styler.GetLine(start);
-    int levelCurrent = (line > 0) ? LevelAfter(styler.LevelAt(line - 1)) : kLevelBase;
+    int levelCurrent = (line > 0) ? LevelAfter(styler.LevelAt(line - 1)) : SC_FOLDLEVELBASE;
     int levelNext = levelCurrent;
     int levelElse = levelCurrent;
     int visibleChars = 0;
@@ -343,7 +363,7 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
         const int styleNext = styleAt(i + 1);
         const bool inDirective = style == AsmStyle::Directive || style == AsmStyle::Preprocessor;
 
-        if (style == AsmStyle::Directive && !IsFoldWordChar(chPrev)) {
+        if (style == AsmStyle::Directive && CanStartBlockWord(ch) && !IsFoldWordChar(chPrev)) {
             switch (KindOf(kBlockWords, FoldWordAt(styler, i).View())) {
             case FoldKind::Open:
                 levelNext++;
@@ -371,7 +391,8 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
             }
         }
 
-        if (options.repeat && inDirective && chPrev != '.' && IsRepeatWord(FoldWordAt(styler, i).View())) {
+        if (options.repeat && inDirective && CanStartRepeatWord(ch) && chPrev != '.' &&
+            IsRepeatWord(FoldWordAt(styler, i).View())) {
             levelNext++;
         }
 
@@ -384,7 +405,8 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
             }
         }
 
-        if (options.conditional && inDirective && ch != '.' && chPrev != '.' && !IsFoldWordChar(chPrev)) {
+        if (options.conditional && inDirective && CanStartConditionalWord(ch) && chPrev != '.' &&
+            !IsFoldWordChar(chPrev)) {
             switch (KindOf(kConditionalWords, FoldWordAt(styler, i).View())) {
             case FoldKind::Open:
                 levelNext++;
@@ -413,10 +435,10 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
             const int levelUse = (options.atElse && levelElse < levelCurrent) ? levelElse : levelCurrent;
             int level = EncodeLevel(levelUse, levelNext);
             if (visibleChars == 0 && options.compact) {
-                level |= kLevelWhiteFlag;
+                level |= SC_FOLDLEVELWHITEFLAG;
             }
             if (levelUse < levelNext) {
-                level |= kLevelHeaderFlag;
+                level |= SC_FOLDLEVELHEADERFLAG;
             }
             if (level != styler.LevelAt(line)) {
                 styler.SetLevel(line, level);

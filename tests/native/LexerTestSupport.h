@@ -61,6 +61,28 @@ inline std::filesystem::path KeywordFile(const std::filesystem::path &keywordDir
     return {};
 }
 
+// The keyword folder for programs run from anywhere in the build tree: next
+// to the source file when its path is absolute, else found by walking up
+// from the executable to the source tree.
+inline std::filesystem::path FindKeywordDir(const char *sourceFile) {
+    namespace fs = std::filesystem;
+    const fs::path relative = fs::path("src") / "resources" / "keywords";
+    std::error_code error;
+    const fs::path source(sourceFile);
+    if (source.is_absolute() && fs::is_directory(source.parent_path().parent_path() / relative, error)) {
+        return source.parent_path().parent_path() / relative;
+    }
+    for (fs::path dir = fs::canonical("/proc/self/exe", error).parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::is_directory(dir / relative, error)) {
+            return dir / relative;
+        }
+        if (dir == dir.root_path()) {
+            break;
+        }
+    }
+    return {};
+}
+
 // The assembly profile's keyword sets: set ← resource.
 inline constexpr std::pair<int, int> kAsmKeywordSets[] = {{0, 10}, {1, 15}, {2, 11}, {3, 12},
                                                           {4, 13}, {5, 14}, {6, 16}};
@@ -89,6 +111,9 @@ inline void SetSystemFoldProperties(Scintilla::ILexer5 &lexer) {
 // Styles and folds [start, end) as the component does: the initial style is
 // the style of the character before the stretch, folding follows colouring.
 inline void LexStretch(Scintilla::ILexer5 &lexer, LexerTestDocument &doc, Sci_Position start, Sci_Position end) {
+    if (end <= start) {
+        return;
+    }
     const int initStyle = start > 0 ? static_cast<unsigned char>(doc.StyleAt(start - 1)) : 0;
     lexer.Lex(start, end - start, initStyle, &doc);
     lexer.Fold(start, end - start, initStyle, &doc);

@@ -17,6 +17,8 @@ void UiTest::SetUp() {
         exited = true;
         exitCode = code;
     });
+    // Every test starts as a first run: nothing stored by an earlier one.
+    RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Nettlebar");
     if (autoStart_) StartFrame();
 }
 

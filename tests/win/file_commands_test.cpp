@@ -1,5 +1,7 @@
 // New, Open, Save, Save As, the command-line file and the codec under Wine,
 // with real files and the common dialogs driven as a user would.
+#include <memory>
+
 #include "UiFixture.h"
 #include "TestFiles.h"
 #include "document/FileCommands.h"
@@ -14,11 +16,12 @@ protected:
     // Opens path through File > Open, answering the unsaved-changes question
     // with `answer` when it comes.
     void OpenThroughDialog(const std::string &path, int answer = IDNO) {
-        const bool asks = App().document.modified;
-        DialogDriver question("Text is Changed", [answer](HWND box) { PressButton(box, answer); });
+        std::unique_ptr<DialogDriver> question;
+        if (App().document.modified)
+            question = std::make_unique<DialogDriver>("Text is Changed", [answer](HWND box) { PressButton(box, answer); });
         DialogDriver open("Open", [path](HWND dialog) { ChooseFileInDialog(dialog, path); });
         Command(IDM_OPEN);
-        EXPECT_EQ(question.Wait(), asks);
+        if (question) EXPECT_TRUE(question->Wait());
         EXPECT_TRUE(open.Wait());
         Pump();
     }

@@ -2,6 +2,7 @@
 #include "UiFixture.h"
 #include "TestFiles.h"
 #include "language/Profiles.h"
+#include "settings/SettingsStore.h"
 #include "resources/ResourceIds.h"
 
 using namespace qftest;
@@ -117,6 +118,23 @@ TEST_F(LanguageTest, FoldAllFoldsEveryHeaderAndUnfoldAllOpensThem) {
     EXPECT_TRUE(Sci(SCI_GETFOLDEXPANDED, 0));
 }
 
+TEST_F(LanguageTest, ClickInTheFoldMarginTogglesTheClickedLinesFold) {
+    OpenFile("main.asm", kAsmSource);
+    // The editor tells the frame about a click in margin 2 on line 4 (ifdef).
+    SCNotification click{};
+    click.nmhdr.hwndFrom = Editor();
+    click.nmhdr.code = SCN_MARGINCLICK;
+    click.margin = 2;
+    click.position = Sci(SCI_POSITIONFROMLINE, 4) + 2;
+    SendMessageA(Frame(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+    EXPECT_FALSE(Sci(SCI_GETFOLDEXPANDED, 4));
+    EXPECT_FALSE(Sci(SCI_GETLINEVISIBLE, 5));
+    EXPECT_TRUE(Sci(SCI_GETFOLDEXPANDED, 0));
+    SendMessageA(Frame(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
+    EXPECT_TRUE(Sci(SCI_GETFOLDEXPANDED, 4));
+    EXPECT_FALSE(App().document.modified);
+}
+
 TEST_F(LanguageTest, FoldMarkerStylesFollowTheStyleCommands) {
     EXPECT_EQ(App().folding.foldStyle, 5);
     EXPECT_TRUE(Checked(IDM_FOLDSTYLE_ARROWCONT));
@@ -142,13 +160,42 @@ TEST_F(LanguageTest, FoldMarkerStylesFollowTheStyleCommands) {
     }
 }
 
-TEST_F(LanguageTest, KeywordListsReachTheEditorZeroTerminated) {
-    // Every list is handed over whole: its last word is a keyword too.
-    OpenFile("main.asm", "nop\r\n");
+TEST_F(LanguageTest, FoldStyleSurvivesARestartAndAnUnknownOneAppliesNothing) {
+    Command(IDM_FOLDSTYLE_BOX);
+    SendMessageA(Frame(), WM_CLOSE, 0, 0);
+    ASSERT_TRUE(exited);
+    StartFrame();
+    EXPECT_EQ(App().folding.foldStyle, 1);
+    EXPECT_TRUE(Checked(IDM_FOLDSTYLE_BOX));
+    EXPECT_EQ(Sci(SCI_MARKERSYMBOLDEFINED, SC_MARKNUM_FOLDEROPEN), SC_MARK_BOXMINUS);
+
+    // A stored style no command has is kept and marks nothing.
+    qf::SettingsStore::WriteNumber(qf::SettingsKey, "folding_style", 9);
+    StartFrame();
+    EXPECT_EQ(App().folding.foldStyle, 9);
+    for (int command = IDM_FOLDSTYLE_BOX; command <= IDM_FOLDSTYLE_SIMPLECONT; ++command)
+        EXPECT_FALSE(Checked(command)) << command;
+}
+
+TEST_F(LanguageTest, FirstRunShowsTheFoldMargin) {
+    EXPECT_TRUE(App().view.foldMarginVisible);
+    EXPECT_TRUE(Checked(IDM_FOLDERMARGIN));
+    EXPECT_EQ(Sci(SCI_GETMARGINWIDTHN, 2), 12);
+    EXPECT_EQ(static_cast<int>(Sci(SCI_GETMARGINMASKN, 2)), static_cast<int>(SC_MASK_FOLDERS));
+}
+
+TEST_F(LanguageTest, KeywordListsReachTheEditorWhole) {
+    // The first and last words of the lists are keywords: each list was
+    // handed over complete and properly ended.
+    OpenFile("main.asm", "aaa wrshr\r\nah xmm7\r\naddpd xorps\r\nf2xm1 fcmovnu\r\n");
+    const struct {
+        const char *word;
+        int style;
+    } cases[] = {{"aaa", 6}, {"wrshr", 6}, {"ah", 8}, {"xmm7", 8}, {"addpd", 14}, {"xorps", 14}, {"f2xm1", 7}, {"fcmovnu", 7}};
+    for (const auto &c : cases) EXPECT_EQ(StyleOfWord(c.word), c.style) << c.word;
     for (int resource = 10; resource <= 22; ++resource) {
         const std::string list = qf::LoadKeywordList(resource);
-        ASSERT_FALSE(list.empty()) << resource;
-        EXPECT_EQ(list.c_str()[list.size()], '\0');
-        EXPECT_EQ(list.find('\0'), std::string::npos);
+        EXPECT_FALSE(list.empty()) << resource;
+        EXPECT_EQ(list.find('\0'), std::string::npos) << resource;
     }
 }
