@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "document/Codec.h"
 #include "document/DocumentTypes.h"
 
 namespace qf {
@@ -13,15 +14,16 @@ enum class LoadOutcome {
     Unreadable,  // the file exists but could not be read: nothing changed, the user was told
 };
 
-// Reads the file and, only when that worked, hands its text to the editor.
-// Callers choose the language between ReadDocumentFile and ShowDocumentText
-// so that the new text is styled by the new lexer from the start.
+// Reads and decodes the file; only when that worked is its text handed to
+// the editor. Callers choose the language between ReadDocumentFile and
+// ShowDocumentText so that the new text is styled by the new lexer from the
+// start.
 struct FileContent {
     LoadOutcome outcome = LoadOutcome::Missing;
-    std::string bytes;
+    DecodedText decoded;
 };
 FileContent ReadDocumentFile(const std::string &path);
-void ShowDocumentText(const std::string &fileBytes);
+void ShowDocumentText(const DecodedText &decoded);
 // After every load attempt: line-end convention and caret at the start.
 void FinishLoad(bool loaded);
 

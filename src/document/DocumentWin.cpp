@@ -7,6 +7,7 @@
 #include "document/EolDetect.h"
 #include "document/FileCommands.h"
 #include "document/FileIo.h"
+#include "document/FileLimits.h"
 #include "resources/ResourceIds.h"
 
 namespace qf {
@@ -39,12 +40,6 @@ int EditorEolMode(EolMode mode) {
     }
 }
 
-bool PathIsMissing(const std::string &path) {
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
 }  // namespace
 
 void ShowError(const std::string &text) {
@@ -52,18 +47,23 @@ void ShowError(const std::string &text) {
 }
 
 FileContent ReadDocumentFile(const std::string &path) {
-    if (PathIsMissing(path)) return {LoadOutcome::Missing, {}};
     ReadResult read = ReadWholeFile(path);
+    if (!read.ok && read.missing) return {LoadOutcome::Missing, {}};
     if (!read.ok) {
         ShowError("Cannot open \"" + path + "\":\n" + read.error);
         return {LoadOutcome::Unreadable, {}};
     }
-    return {LoadOutcome::Loaded, std::move(read.bytes)};
+    FileContent content{LoadOutcome::Loaded, DecodeFileBuffer(std::move(read.bytes))};
+    // UCS-2 text grows by half again when it becomes UTF-8.
+    if (!TextSizeFits(content.decoded.text.size())) {
+        ShowError("Cannot open \"" + path + "\":\nThe text is too large to hold.");
+        return {LoadOutcome::Unreadable, {}};
+    }
+    return content;
 }
 
-void ShowDocumentText(const std::string &fileBytes) {
+void ShowDocumentText(const DecodedText &decoded) {
     AppState &app = App();
-    const DecodedText decoded = DecodeFile(fileBytes);
     SetEncoding(decoded.encoding);
     // Both edits stay in the undo history: Undo right after a load brings the
     // previous text back.

@@ -104,7 +104,7 @@ void OpenFileAtPath(const std::string &requested) {
     SelectLanguageForExtension(ExtensionOf(path));
     const bool loaded = content.outcome == LoadOutcome::Loaded;
     if (loaded) {
-        ShowDocumentText(content.bytes);
+        ShowDocumentText(content.decoded);
         app.document.openedFileName = FileNamePart(path);
     }
     FinishLoad(loaded);
