@@ -374,12 +374,22 @@ void AppendUnits(std::string_view textView, std::string &out) {
     const auto *text = reinterpret_cast<const unsigned char *>(textView.data());
     const std::size_t size = textView.size();
     const std::size_t start = out.size();
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    // Written straight into the string: no zero fill and no second copy. The
+    // block stores may run 32 bytes past the last unit, a split sequence 4.
+    out.resize_and_overwrite(start + 2 * size + 2 * (32 + 4), [&](char *buffer, std::size_t) {
+        std::size_t i = 0;
+        const char *end = WriteUnits<order>(text, size, i, size, buffer + start);
+        return static_cast<std::size_t>(end - buffer);
+    });
+#else
     out.reserve(start + 2 * size);
     char chunk[2 * (kChunkUnits + 32 + 4)];
     for (std::size_t i = 0; i < size;) {
         const char *end = WriteUnits<order>(text, size, i, std::min(size, i + kChunkUnits), chunk);
         out.append(chunk, static_cast<std::size_t>(end - chunk));
     }
+#endif
 }
 
 std::string DecodeUnits(std::string_view bytes, ByteOrder order) {
