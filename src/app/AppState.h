@@ -77,7 +77,7 @@ struct AppState {
         int foldStyle = 5;
         // The fold switches set with SCI_SETPROPERTY, kept so they can be
         // replayed after every lexer change (the lexer instance holds them).
-        std::string foldProperty = "1";
+        bool foldOn = true;
     } folding;
 
     struct Fonts {

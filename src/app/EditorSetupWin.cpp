@@ -5,33 +5,21 @@
 
 #include "app/AppState.h"
 #include "app/Hooks.h"
+#include "app/ResourceBytes.h"
 #include "document/FileCommands.h"
 #include "language/Folding.h"
 #include "resources/ResourceIds.h"
 
 namespace qf {
 
-namespace {
-
-// The bookmark picture: XPM text kept as a raw resource. The bytes are handed
-// over unchanged; the copy only adds the terminating zero the parser relies on.
-std::string BookmarkPixmap() {
-    const HINSTANCE instance = App().shell.instance;
-    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(IDR_BOOKMARK_XPM), "RAW");
-    if (!found) return {};
-    HGLOBAL loaded = LoadResource(instance, found);
-    const auto *bytes = static_cast<const char *>(LockResource(loaded));
-    return bytes ? std::string(bytes, SizeofResource(instance, found)) : std::string();
-}
-
-}  // namespace
-
 void SetUpMargins() {
     const SciCall &sci = App().sci;
     sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, 0);
     sci(SCI_SETMARGINTYPEN, kBookmarkMargin, SC_MARGIN_SYMBOL);
     sci(SCI_SETMARGINSENSITIVEN, kBookmarkMargin, 1);
-    const std::string pixmap = BookmarkPixmap();
+    // The bookmark picture is XPM text kept as a raw resource, handed over
+    // unchanged; the copy only adds the zero the parser relies on.
+    const std::string pixmap = LoadResourceBytes(IDR_BOOKMARK_XPM, "RAW");
     if (!pixmap.empty()) sci(SCI_MARKERDEFINEPIXMAP, kBookmarkMarker, pixmap.c_str());
 
     sci(SCI_SETMARGINMASKN, kFoldMargin, SC_MASK_FOLDERS);

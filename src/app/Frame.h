@@ -19,7 +19,7 @@ bool StartUp(HINSTANCE instance, const char *commandLine);
 
 // One step of the message loop: the find dialog, then the accelerators, then
 // translation and dispatch.
-bool ProcessMessage(MSG &message);
+void ProcessMessage(MSG &message);
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -110,13 +110,12 @@ bool StartUp(HINSTANCE instance, const char *commandLine) {
     return true;
 }
 
-bool ProcessMessage(MSG &message) {
+void ProcessMessage(MSG &message) {
     AppState &app = App();
-    if (app.search.findDialog && IsDialogMessageA(app.search.findDialog, &message)) return true;
-    if (TranslateAcceleratorA(app.shell.mainWindow, app.shell.accelerators, &message)) return true;
+    if (app.search.findDialog && IsDialogMessageA(app.search.findDialog, &message)) return;
+    if (TranslateAcceleratorA(app.shell.mainWindow, app.shell.accelerators, &message)) return;
     TranslateMessage(&message);
     DispatchMessageA(&message);
-    return true;
 }
 
 int RunQuillforge(HINSTANCE instance) {

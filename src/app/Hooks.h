@@ -7,9 +7,6 @@
 
 namespace qf {
 
-// A stored number of the settings key (0 when absent).
-unsigned ReadSettingNumber(const char *name);
-
 // View settings and window placement.
 void LoadSettings();
 void SaveSettings();

@@ -17,7 +17,6 @@ public:
     // Takes the direct function and pointer from the editor window with
     // ordinary window messages.
     void Open(HWND editor);
-    bool IsOpen() const { return function_ != nullptr; }
 
     // Any integer, enum or pointer goes in either argument.
     template <typename W = uptr_t, typename L = sptr_t>
@@ -30,7 +29,6 @@ public:
     std::string Text() const;                 // the whole text, every byte
     void SetText(const std::string &text) const;
     int LineCount() const { return static_cast<int>((*this)(SCI_GETLINECOUNT)); }
-    std::string Line(int line) const;         // with its line end
 
 private:
     template <typename To, typename From>

@@ -36,12 +36,4 @@ void SciCall::SetText(const std::string &text) const {
     if (!text.empty()) (*this)(SCI_ADDTEXT, text.size(), text.data());
 }
 
-std::string SciCall::Line(int line) const {
-    const sptr_t length = (*this)(SCI_LINELENGTH, static_cast<uptr_t>(line));
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    (*this)(SCI_GETLINE, static_cast<uptr_t>(line), text.data());
-    text.resize(static_cast<size_t>(length));
-    return text;
-}
-
 }  // namespace qf

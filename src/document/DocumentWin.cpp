@@ -32,11 +32,16 @@ EncodingInfo InfoOf(TextEncoding encoding) {
     }
 }
 
-int EditorEolMode(EolMode mode) {
+struct EolInfo {
+    int editorMode;
+    int command;
+};
+
+EolInfo InfoOf(EolMode mode) {
     switch (mode) {
-    case EolMode::Unix: return SC_EOL_LF;
-    case EolMode::Mac: return SC_EOL_CR;
-    default: return SC_EOL_CRLF;
+    case EolMode::Unix: return {SC_EOL_LF, IDM_EOL_UNIX};
+    case EolMode::Mac: return {SC_EOL_CR, IDM_EOL_MAC};
+    default: return {SC_EOL_CRLF, IDM_EOL_WINDOWS};
     }
 }
 
@@ -77,7 +82,7 @@ void FinishLoad(bool loaded) {
     const EolMode mode = DetectEolMode();
     ApplyEolMode(mode);
     // New lines follow the file's own convention.
-    if (loaded) app.sci(SCI_SETEOLMODE, static_cast<uptr_t>(EditorEolMode(mode)));
+    if (loaded) app.sci(SCI_SETEOLMODE, InfoOf(mode).editorMode);
     SendMessageA(app.shell.editorWindow, EM_SETSEL, 0, 0);
     app.sci(SCI_SETCURRENTPOS, 0);
 }
@@ -120,7 +125,7 @@ EolMode DetectEolMode() {
 void ApplyEolMode(EolMode mode) {
     AppState &app = App();
     if (app.view.statusBarVisible) SetStatusText(kStatusPartEol, EolStatusText(mode));
-    const int own = mode == EolMode::Unix ? IDM_EOL_UNIX : mode == EolMode::Mac ? IDM_EOL_MAC : IDM_EOL_WINDOWS;
+    const int own = InfoOf(mode).command;
     for (int command : {IDM_EOL_WINDOWS, IDM_EOL_UNIX, IDM_EOL_MAC})
         EnableMenuItem(app.shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (command == own ? MF_GRAYED : MF_ENABLED));
     app.document.eolMode = mode;

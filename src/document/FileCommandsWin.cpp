@@ -88,9 +88,8 @@ void NewDocument() {
     app.document.titleText = kProgramTitle;
     SetWindowTextA(app.shell.mainWindow, kProgramTitle);
     SetFocus(app.shell.editorWindow);
-    app.document.modified = false;
     ApplyEolMode(DetectEolMode());
-    if (app.view.toolbarVisible) SetSaveButtonImage(kSaveImageNormal);
+    MarkUnmodified();
 }
 
 void OpenFileAtPath(const std::string &requested) {

@@ -12,8 +12,6 @@ void SetUpFolding();
 // Sets the fold switches again: the lexer instance holds them, so every lexer
 // change must replay them.
 void ReplayFoldProperties();
-// "fold" follows the fold margin (View > Folder Margin).
-void SetFoldProperty(bool on);
 void ApplyFoldStyle(int style);
 void SetAllFolds(bool collapse);
 

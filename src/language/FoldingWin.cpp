@@ -4,9 +4,8 @@
 #include <array>
 
 #include "app/AppState.h"
-#include "app/Hooks.h"
 #include "resources/ResourceIds.h"
-#include "settings/SettingsNames.h"
+#include "settings/SettingsStore.h"
 
 namespace qf {
 
@@ -71,20 +70,15 @@ constexpr MarkerStyle kMarkerStyles[6] = {
 
 void ReplayFoldProperties() {
     const AppState &app = App();
-    app.sci(SCI_SETPROPERTY, "fold", app.folding.foldProperty.c_str());
+    app.sci(SCI_SETPROPERTY, "fold", app.folding.foldOn ? "1" : "0");
     for (const FoldProperty &property : kFixedFoldProperties) app.sci(SCI_SETPROPERTY, property.name, property.value);
-}
-
-void SetFoldProperty(bool on) {
-    App().folding.foldProperty = on ? "1" : "0";
-    App().sci(SCI_SETPROPERTY, "fold", App().folding.foldProperty.c_str());
 }
 
 void SetUpFolding() {
     AppState &app = App();
     ReplayFoldProperties();
     app.sci(SCI_SETFOLDFLAGS, kFoldFlagLineAfterContracted);
-    const auto stored = static_cast<int>(ReadSettingNumber(settings::kFoldingStyle));
+    const auto stored = static_cast<int>(SettingsStore::ReadNumber(SettingsKey, settings::kFoldingStyle));
     // A stored 0 (or nothing) keeps the style; anything else is taken, even
     // a number no style has, which then applies nothing.
     if (stored >= 1) app.folding.foldStyle = stored;

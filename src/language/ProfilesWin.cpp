@@ -2,6 +2,7 @@
 #include "language/Profiles.h"
 
 #include "app/AppState.h"
+#include "app/ResourceBytes.h"
 #include "language/ExtensionChoice.h"
 #include "language/Folding.h"
 #include "language/ProfileTables.h"
@@ -11,12 +12,7 @@
 namespace qf {
 
 std::string LoadKeywordList(int resource) {
-    const HINSTANCE instance = App().shell.instance;
-    HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(resource), "KEYWORDS");
-    if (!found) return {};
-    const auto *bytes = static_cast<const char *>(LockResource(LoadResource(instance, found)));
-    if (!bytes) return {};
-    std::string list(bytes, SizeofResource(instance, found));
+    std::string list = LoadResourceBytes(resource, "KEYWORDS");
     // The editor reads up to the first zero byte.
     const size_t zero = list.find('\0');
     if (zero != std::string::npos) list.resize(zero);

@@ -22,8 +22,6 @@ void ShowFoldMargin() {
 
 }  // namespace
 
-unsigned ReadSettingNumber(const char *name) { return SettingsStore::ReadNumber(SettingsKey, name); }
-
 void LoadSettings() {
     // Nothing stored yet: the first-run defaults, among them the fold margin.
     if (!SettingsStore::ReadFlag(SettingsKey, settings::kPlaced)) {
