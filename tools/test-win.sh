@@ -10,4 +10,5 @@ cleanup() { stop_wine; stop_xvfb; }
 trap cleanup EXIT
 start_xvfb
 init_wine_prefix "$PWD/$BUILD/wineprefix"
-(cd "$BUILD" && ctest --output-on-failure --timeout 300)
+# Extra arguments go to CTest, e.g. `tools/test-win.sh build/win -R win_search`.
+(cd "$BUILD" && ctest --output-on-failure --timeout 300 "${@:2}")

@@ -3,10 +3,15 @@
 
 #include <array>
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/EditorSetup.h"
 #include "app/Frame.h"
-#include "app/Hooks.h"
+#include "bars/StatusBar.h"
+#include "bars/Toolbar.h"
+#include "search/Find.h"
+#include "settings/ViewSettings.h"
+#include "view/FullScreen.h"
+#include "view/ViewCommands.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
 #include "language/Folding.h"
@@ -80,6 +85,20 @@ constexpr CommandEntry kCommands[] = {
     {IDM_FOLDSTYLE_CIRCLE, [] { ChooseFoldStyle(4); }},
     {IDM_FOLDSTYLE_ARROWCONT, [] { ChooseFoldStyle(5); }},
     {IDM_FOLDSTYLE_SIMPLECONT, [] { ChooseFoldStyle(6); }},
+
+    // Editing and view commands, fonts and small dialogs
+
+    // Status bar and toolbar
+
+    // Find, replace, go to line
+
+    // Line-end and tab conversions
+
+    // Running tools
+
+    // Printing
+
+    // Extensions
 };
 
 }  // namespace

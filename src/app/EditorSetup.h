@@ -4,16 +4,12 @@
 #include <windows.h>
 
 #include "Scintilla.h"
+#include "core/EditorIds.h"
 
 namespace qf {
 
-inline constexpr int kBookmarkMarker = 1;
-inline constexpr int kBookmarkMargin = 1;
-inline constexpr int kFoldMargin = 2;
 inline constexpr COLORREF kLineNumberFore = RGB(0xE1, 0xE1, 0xE1);
 inline constexpr COLORREF kLineNumberBack = RGB(0x5B, 0x5B, 0x5B);
-inline constexpr int kSaveImageModified = 17;
-inline constexpr int kSaveImageNormal = 2;
 
 // The code page, the margins, the bookmark marker, folding and the line-number
 // colours. Also run again by the first-run defaults.

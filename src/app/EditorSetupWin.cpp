@@ -3,9 +3,11 @@
 
 #include <string>
 
-#include "app/AppState.h"
-#include "app/Hooks.h"
-#include "app/ResourceBytes.h"
+#include "core/AppState.h"
+#include "bars/StatusBar.h"
+#include "bars/Toolbar.h"
+#include "view/ViewCommands.h"
+#include "core/ResourceBytes.h"
 #include "document/FileCommands.h"
 #include "language/Folding.h"
 #include "resources/ResourceIds.h"

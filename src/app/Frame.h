@@ -2,10 +2,11 @@
 #pragma once
 #include <windows.h>
 
+#include "core/EditorIds.h"
+
 namespace qf {
 
 inline constexpr char kFrameClass[] = "Quillforge";
-inline constexpr char kProgramTitle[] = "Quillforge";
 inline constexpr int kFrameWidth = 900;
 inline constexpr int kFrameHeight = 755;
 

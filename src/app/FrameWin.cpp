@@ -5,21 +5,21 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/Commands.h"
 #include "app/EditorSetup.h"
-#include "app/Hooks.h"
+#include "bars/StatusBar.h"
+#include "bars/Toolbar.h"
+#include "search/Find.h"
+#include "settings/ViewSettings.h"
+#include "view/FullScreen.h"
+#include "view/ViewCommands.h"
 #include "app/Layout.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
 #include "resources/ResourceIds.h"
 
 namespace qf {
-
-AppState &App() {
-    static AppState state;
-    return state;
-}
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "document/DocumentTypes.h"
+#include "core/DocumentTypes.h"
 
 namespace qf {
 

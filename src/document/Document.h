@@ -4,7 +4,7 @@
 #include <string>
 
 #include "document/Codec.h"
-#include "document/DocumentTypes.h"
+#include "core/DocumentTypes.h"
 
 namespace qf {
 

@@ -1,8 +1,8 @@
 // Loading and saving the document through the codec, and its encoding.
 #include "document/Document.h"
 
-#include "app/AppState.h"
-#include "app/Hooks.h"
+#include "core/AppState.h"
+#include "bars/StatusBar.h"
 #include "document/Codec.h"
 #include "document/EolDetect.h"
 #include "document/FileCommands.h"
@@ -14,8 +14,6 @@ namespace qf {
 
 namespace {
 
-constexpr int kStatusPartEol = 3;
-constexpr int kStatusPartEncoding = 4;
 
 struct EncodingInfo {
     int codePage;

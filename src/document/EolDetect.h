@@ -2,7 +2,7 @@
 #pragma once
 #include <string_view>
 
-#include "document/DocumentTypes.h"
+#include "core/DocumentTypes.h"
 
 namespace qf {
 

@@ -4,10 +4,10 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include "app/AppState.h"
-#include "app/EditorSetup.h"
-#include "app/Frame.h"
-#include "app/Hooks.h"
+#include "core/AppState.h"
+#include "bars/Toolbar.h"
+#include "core/EditorIds.h"
+#include "view/ViewCommands.h"
 #include "document/CommandLineFile.h"
 #include "document/Document.h"
 #include "language/ExtensionChoice.h"

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "resources/ResourceIds.h"
 #include "settings/SettingsStore.h"
 

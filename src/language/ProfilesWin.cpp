@@ -1,8 +1,8 @@
 // Language profiles applied to the editor.
 #include "language/Profiles.h"
 
-#include "app/AppState.h"
-#include "app/ResourceBytes.h"
+#include "core/AppState.h"
+#include "core/ResourceBytes.h"
 #include "language/ExtensionChoice.h"
 #include "language/Folding.h"
 #include "language/ProfileTables.h"

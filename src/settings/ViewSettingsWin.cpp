@@ -1,8 +1,9 @@
 // The view settings read while the frame is created and written at exit:
 // the window's show state, the fold margin and the fold marker style. The
 // other view switches join these with their View commands.
-#include "app/AppState.h"
-#include "app/Hooks.h"
+#include "settings/ViewSettings.h"
+
+#include "core/AppState.h"
 #include "language/Folding.h"
 #include "resources/ResourceIds.h"
 #include "settings/SettingsStore.h"

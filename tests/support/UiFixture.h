@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 
 namespace qftest {
 

@@ -1,7 +1,7 @@
 // The bytes of one of the program's own resources.
-#include "app/ResourceBytes.h"
+#include "core/ResourceBytes.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 
 namespace qf {
 

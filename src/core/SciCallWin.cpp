@@ -1,7 +1,7 @@
 // The editor's direct-call channel.
-#include "app/SciCall.h"
+#include "core/SciCall.h"
 
-#include "app/FontQuality.h"
+#include "core/FontQuality.h"
 
 namespace qf {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "app/SciCall.h"
-#include "document/DocumentTypes.h"
+#include "core/SciCall.h"
+#include "core/DocumentTypes.h"
 
 namespace qf {
 
