@@ -285,7 +285,8 @@ TEST_F(ExtensionsDialogTest, EscapeAndEnterDoNotCloseCancelAndTheCloseBoxStoreNo
         PressButton(dialog, IDC_EXT_CANCEL);
     });
     EXPECT_TRUE(openAfterKeys);
-    EXPECT_EQ(afterEnter, "asm inc s\r\nxy");
+    // The Enter key arrives as a line break after the x posted with it.
+    EXPECT_EQ(afterEnter, "asm inc sx\r\ny");
 
     WithDialog([&](HWND dialog) {
         TypeAtEnd(dialog, IDC_EXT_ASM, " s");
