@@ -67,13 +67,13 @@ TEST(ExtensionLists, OnlyPlainExtensionsMayNameKeys) {
 }
 
 TEST(ExtensionLists, OpenWithTakesThePlainEntriesOfAllListsOnceLowered) {
-    const std::string overlong(17, 'y');
+    const std::string rcList = "rc " + std::string(17, 'y') + " \"rc\" ASM";
     const ExtensionListTexts lists = {
         "asm inc S ..\\x",
         "cpp\r\nH  cxx",
         "c cpp",
         "",
-        "rc " + overlong + " \"rc\" ASM",
+        rcList,
     };
     const std::vector<std::string> expected = {"asm", "c", "cpp", "cxx", "h", "inc", "rc", "s"};
     EXPECT_EQ(qf::OpenWithExtensions(lists), expected);
