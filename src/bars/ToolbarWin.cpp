@@ -99,7 +99,8 @@ void SetSaveButtonImage(int image) {
 }
 
 void HandleToolbarTooltip(NMTTDISPINFOA *request) {
-    if (!request) return;
+    // A tool named by a window handle is not one of the toolbar's buttons.
+    if (!request || (request->uFlags & TTF_IDISHWND)) return;
     const int string = TooltipStringFor(static_cast<int>(request->hdr.idFrom));
     if (string == 0) return;
     // The request's own buffer holds the text as long as the tooltip reads it.

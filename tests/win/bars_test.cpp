@@ -372,3 +372,43 @@ TEST_F(BarsTest, DISABLED_RefreshCostDoesNotGrowWithTheDocument) {
     std::printf("arrow down on %zu MB with both bars: %.1f us per key, painting included\n", huge.size() >> 20,
                 perKey);
 }
+
+// Writes what the frame shows with both bars to a bitmap for a person to look
+// at; run with --gtest_also_run_disabled_tests and QF_SHOT=<Windows path>.
+TEST_F(BarsTest, DISABLED_Screenshot) {
+    ShowBoth();
+    ResizeFrame(900, 500);
+    SetText("; a small program\r\n\tmov\teax, 1\r\n\tret\r\n");
+    Sci(SCI_SETSEL, 20, 24);
+    Refresh();
+    RedrawWindow(Frame(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    Sleep(300);
+    Pump();
+    RECT window;
+    GetWindowRect(Frame(), &window);
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, window.left, window.top, SRCCOPY);
+    SelectObject(memory, old);
+    const DWORD stride = (width * 3 + 3) & ~3;
+    const DWORD size = stride * height;
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
+                          sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    const char *path = getenv("QF_SHOT");
+    FILE *out = std::fopen(path ? path : "Z:\\tmp\\bars-shot.bmp", "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(&file, sizeof(file), 1, out);
+    std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out);
+    std::fwrite(bits, size, 1, out);
+    std::fclose(out);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
