@@ -14,6 +14,7 @@
 #include "view/ViewCommands.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
+#include "language/ExtensionsDialog.h"
 #include "language/Folding.h"
 #include "language/Profiles.h"
 #include "resources/ResourceIds.h"
@@ -122,6 +123,7 @@ constexpr CommandEntry kCommands[] = {
     // Printing
 
     // Extensions
+    {IDM_EXTENSIONS, [] { ShowExtensionsDialog(); }},
 };
 
 }  // namespace
