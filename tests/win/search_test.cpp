@@ -104,11 +104,15 @@ TEST_F(SearchTest, FindDialogFindsAndF3SearchesWithoutItsOptions) {
 
     SetDlgItemTextA(dialog, kFindWhat, "bar");
     CheckDlgButton(dialog, kMatchCase, BST_CHECKED);
+    Select({0, 0});
     Click(dialog, IDOK);
-    EXPECT_EQ(Sel(), (Selection{7, 10}));
+    // Match case alone has no word-start rule: the "bar" inside "foobar".
+    EXPECT_EQ(Sel(), (Selection{3, 6}));
     EXPECT_STREQ(App().search.findText, "bar");
 
-    // F3 drops Match case: "Bar" on the next line is found.
+    // F3 drops Match case and keeps the word-start rule: "Bar" is found too.
+    Command(IDM_FINDNEXT);
+    EXPECT_EQ(Sel(), (Selection{7, 10}));
     Command(IDM_FINDNEXT);
     EXPECT_EQ(Sel(), (Selection{12, 15}));
     Command(IDM_FINDPREV);
