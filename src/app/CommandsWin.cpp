@@ -12,6 +12,7 @@
 #include "settings/ViewSettings.h"
 #include "view/FullScreen.h"
 #include "view/ViewCommands.h"
+#include "document/ConversionCommands.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
 #include "language/ExtensionsDialog.h"
@@ -115,8 +116,17 @@ constexpr CommandEntry kCommands[] = {
      }},
 
     // Find, replace, go to line
+    {IDM_FIND, [] { OpenFindDialog(); }},
+    {IDM_REPLACE, [] { OpenReplaceDialog(); }},
+    {IDM_GOTOLINE, [] { GoToLine(); }},
 
     // Line-end and tab conversions
+    {IDM_EOL_WINDOWS, [] { ConvertLineEnds(EolMode::Windows); }},
+    {IDM_EOL_UNIX, [] { ConvertLineEnds(EolMode::Unix); }},
+    {IDM_EOL_MAC, [] { ConvertLineEnds(EolMode::Mac); }},
+    {IDM_TABS2SPACES, [] { ConvertTabsToSpaces(); }},
+    {IDM_SPACES2TABS, [] { ConvertSpacesToTabs(); }},
+    {IDM_REPLACETABS, [] { ToggleReplaceBySpaces(); }},
 
     // Running tools
 

@@ -90,7 +90,8 @@ struct AppState {
         FINDREPLACEA findRequest = {};
         char findText[kMaxSearchText] = {};
         char replaceText[kMaxSearchText] = {};
-        HWND findDialog = nullptr;
+        HWND findDialog = nullptr;       // the open Find or Replace dialog, or none
+        bool findDialogIsReplace = false;
         UINT findMessage = 0;
     } search;
 

@@ -1,0 +1,10 @@
+// Dialog and control numbers of search and navigation.
+#pragma once
+
+#define IDD_GOTOLINE 1400
+#define IDC_GOTO_CURRENT_LABEL 1401
+#define IDC_GOTO_MAXIMUM_LABEL 1402
+#define IDC_GOTO_CURRENT 1403
+#define IDC_GOTO_MAXIMUM 1404
+#define IDC_GOTO_LINE 1405
+#define IDC_GOTO_GO 1406
