@@ -16,6 +16,8 @@
 #include "document/FileCommands.h"
 #include "language/Folding.h"
 #include "language/Profiles.h"
+#include "print/PageSetup.h"
+#include "print/PrintJob.h"
 #include "resources/ResourceIds.h"
 
 namespace qf {
@@ -97,6 +99,8 @@ constexpr CommandEntry kCommands[] = {
     // Running tools
 
     // Printing
+    {IDM_PAGESETUP, [] { PageSetup(App().shell.mainWindow); }},
+    {IDM_PRINT, [] { PrintDocument(App().shell.mainWindow); }},
 
     // Extensions
 };
