@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 SCITE_VERSION=5.3.3-1
 PACKAGES=(g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev clang-14 libclang-rt-14-dev
           g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 xvfb xauth
-          imagemagick dpkg-dev zip unzip ccache)
+          imagemagick ghostscript dpkg-dev zip unzip ccache)
 
 SUDO=""
 if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi

@@ -18,6 +18,8 @@
 #include "language/ExtensionsDialog.h"
 #include "language/Folding.h"
 #include "language/Profiles.h"
+#include "print/PageSetup.h"
+#include "print/PrintJob.h"
 #include "resources/ResourceIds.h"
 
 namespace qf {
@@ -131,6 +133,8 @@ constexpr CommandEntry kCommands[] = {
     // Running tools
 
     // Printing
+    {IDM_PAGESETUP, [] { PageSetup(App().shell.mainWindow); }},
+    {IDM_PRINT, [] { PrintDocument(App().shell.mainWindow); }},
 
     // Extensions
     {IDM_EXTENSIONS, [] { ShowExtensionsDialog(); }},
