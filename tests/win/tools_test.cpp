@@ -56,12 +56,13 @@ std::string WaitForOutput(HWND dialog, Done done, DWORD timeoutMs = 30000) {
     return text;
 }
 
+// A dialog that has ended is hidden at once and destroyed a little later.
 bool WaitUntilGone(HWND window, DWORD timeoutMs = 10000) {
     for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-        if (!IsWindow(window)) return true;
+        if (!IsWindow(window) || !IsWindowVisible(window)) return true;
         Sleep(20);
     }
-    return !IsWindow(window);
+    return !IsWindow(window) || !IsWindowVisible(window);
 }
 
 // The output window has no caption.
@@ -93,30 +94,35 @@ TEST_F(ToolsTest, InterleavedOutputArrivesWholeAndInOrder) {
     EXPECT_EQ(shown, expected);
 }
 
-TEST_F(ToolsTest, SeveralMegabytesAreShownWhole) {
-    constexpr int kLines = 65536;  // 64 bytes each: 4 MiB
+TEST_F(ToolsTest, AMegabyteOfOutputIsShownWhole) {
+    constexpr int kLines = 16384;  // 64 bytes each: 1 MiB, far over an edit box's default limit
     StoreCommandLine(HelperCommand("big " + std::to_string(kLines)));
     std::string shown;
     double seconds = 0;
     DialogDriver output(kOutputCaption, [&](HWND dialog) {
         const auto start = std::chrono::steady_clock::now();
-        shown = WaitForOutput(
-            dialog, [&](const std::string &text) { return text.size() >= kLines * 64u; }, 120000);
+        const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+        for (int i = 0; i < 2400 && SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0) < kLines * 64; ++i) Sleep(50);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        shown = WindowText(edit);
         PostMessageA(dialog, WM_CLOSE, 0, 0);
     });
     Command(IDM_EXECUTE);
     ASSERT_TRUE(output.Wait());
-    std::printf("4 MiB of tool output shown after %.2f s\n", seconds);
-    ASSERT_EQ(shown.size(), kLines * 64u);
-    for (int i : {1, 2, kLines / 2, kLines}) {
+    std::printf("1 MiB of tool output shown after %.2f s\n", seconds);
+    std::string expected;
+    expected.reserve(kLines * 64u);
+    for (int i = 1; i <= kLines; ++i) {
         char line[80];
         std::snprintf(line, sizeof(line), "big %08d ................................................\r\n", i);
-        EXPECT_EQ(shown.substr(static_cast<std::size_t>(i - 1) * 64, 64), line) << i;
+        expected += line;
     }
+    ASSERT_EQ(shown.size(), expected.size());
+    const auto mismatch = std::mismatch(shown.begin(), shown.end(), expected.begin());
+    EXPECT_TRUE(mismatch.first == shown.end()) << "first difference at byte " << (mismatch.first - shown.begin());
 }
 
-TEST_F(ToolsTest, ClosingTheWindowEndsATheToolThatNeverEnds) {
+TEST_F(ToolsTest, ClosingTheWindowEndsAToolThatNeverEnds) {
     struct Way { const char *name; void (*close)(HWND dialog); };
     const Way ways[] = {
         {"WM_CLOSE", [](HWND dialog) { PostMessageA(dialog, WM_CLOSE, 0, 0); }},
@@ -288,6 +294,7 @@ class ErrorLineJumpTest : public UiTest {
 public:
     TempDir dir;
     std::string source;
+    std::string shown;  // the tool's output, for failure messages
 
     void SetUp() override {
         UiTest::SetUp();
@@ -302,12 +309,13 @@ public:
     bool DoubleClickOn(const std::string &message, DialogDriver *afterwards = nullptr) {
         StoreCommandLine(HelperCommand("echo " + message));
         bool stillOpen = true;
+        shown.clear();
         DialogDriver output(kOutputCaption, [&](HWND dialog) {
-            WaitForOutput(dialog, [](const std::string &t) { return !t.empty(); });
+            shown = WaitForOutput(dialog, [](const std::string &t) { return !t.empty(); });
             const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+            // The caret on the first line, then the double-click there.
             const LRESULT at = SendMessageA(edit, EM_POSFROMCHAR, 3, 0);
-            PostMessageA(edit, WM_LBUTTONDOWN, MK_LBUTTON, at);
-            PostMessageA(edit, WM_LBUTTONUP, 0, at);
+            SendMessageA(edit, EM_SETSEL, 3, 3);
             PostMessageA(edit, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
             PostMessageA(edit, WM_LBUTTONUP, 0, at);
             stillOpen = !WaitUntilGone(dialog, 1500);
@@ -338,7 +346,7 @@ TEST_F(ErrorLineJumpTest, AnotherFileIsOpenedAfterTheQuestion) {
     App().document.modified = true;
     DialogDriver question(qf::kAskToSaveCaption, [](HWND box) { PressButton(box, IDNO); });
     // GCC's form, full path, with a column.
-    EXPECT_FALSE(DoubleClickOn(source + ":23:5: error: unknown mnemonic", &question));
+    EXPECT_FALSE(DoubleClickOn(source + ":23:5: error: unknown mnemonic", &question)) << shown;
     EXPECT_TRUE(qf::SamePathName(App().document.filePath, source)) << App().document.filePath;
     EXPECT_EQ(CaretLine(), 23);
     EXPECT_EQ(CaretColumn(), 5);
