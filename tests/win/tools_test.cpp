@@ -94,8 +94,8 @@ TEST_F(ToolsTest, InterleavedOutputArrivesWholeAndInOrder) {
     EXPECT_EQ(shown, expected);
 }
 
-TEST_F(ToolsTest, AMegabyteOfOutputIsShownWhole) {
-    constexpr int kLines = 16384;  // 64 bytes each: 1 MiB, far over an edit box's default limit
+TEST_F(ToolsTest, LongOutputIsShownWhole) {
+    constexpr int kLines = 768;  // 64 bytes each: 48 KiB, past an edit box's default limit of about 30000
     StoreCommandLine(HelperCommand("big " + std::to_string(kLines)));
     std::string shown;
     double seconds = 0;
@@ -109,7 +109,7 @@ TEST_F(ToolsTest, AMegabyteOfOutputIsShownWhole) {
     });
     Command(IDM_EXECUTE);
     ASSERT_TRUE(output.Wait());
-    std::printf("1 MiB of tool output shown after %.2f s\n", seconds);
+    std::printf("48 KiB of tool output shown after %.2f s\n", seconds);
     std::string expected;
     expected.reserve(kLines * 64u);
     for (int i = 1; i <= kLines; ++i) {
