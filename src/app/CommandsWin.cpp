@@ -9,6 +9,7 @@
 #include "bars/StatusBar.h"
 #include "bars/Toolbar.h"
 #include "search/Find.h"
+#include "tools/Tools.h"
 #include "settings/ViewSettings.h"
 #include "view/FullScreen.h"
 #include "view/ViewCommands.h"
@@ -131,6 +132,11 @@ constexpr CommandEntry kCommands[] = {
     {IDM_REPLACETABS, [] { ToggleReplaceBySpaces(); }},
 
     // Running tools
+    {IDM_SHELLRUN, [] { ShellRunDialog(App().shell.mainWindow); }},
+    {IDM_EXECUTE, [] { RunStoredCommand(); }},
+    {IDM_COMMANDLINE, [] { EditStoredCommand(); }},
+    {IDM_PROGRAM_SELECT, [] { SelectProgram(App().shell.mainWindow); }},
+    {IDM_PROGRAM_RUN, [] { RunStoredProgram(App().shell.mainWindow); }},
 
     // Printing
     {IDM_PAGESETUP, [] { PageSetup(App().shell.mainWindow); }},

@@ -28,6 +28,10 @@ void OpenDroppedFileName(const std::string &path);
 // the command line.
 void OpenFileAtPath(const std::string &path);
 
+// The file-type list of the Open dialog (pairs of zero-ended texts), which
+// other dialogs that choose a file offer too.
+const char *OpenDialogFilter();
+
 inline constexpr char kAskToSaveText[] = "Do you want to save the current file ?";
 inline constexpr char kAskToSaveCaption[] = "Text is Changed";
 

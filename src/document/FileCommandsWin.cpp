@@ -157,4 +157,6 @@ void OpenDroppedFileName(const std::string &path) {
     OpenFileAtPath(path);
 }
 
+const char *OpenDialogFilter() { return kFileFilter; }
+
 }  // namespace qf

@@ -1,0 +1,103 @@
+// A small console tool for the captured-run tests. The first argument picks
+// what it does:
+//   interleave N   N numbered lines, alternately to standard output and standard error
+//   big N          N lines of 64 bytes to standard output
+//   forever        starts a copy of itself that waits for ever, prints both
+//                  process ids, then writes a tick now and then and never ends
+//   stdin          reads standard input to its end, then says so
+//   echo TEXT      prints the rest of its command line
+//   (nothing)      started as a stored program: writes its working folder to
+//                  the file named by the environment variable QF_TOOL_MARKER
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void Write(DWORD which, const std::string &text) {
+    DWORD written = 0;
+    WriteFile(GetStdHandle(which), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
+// The command line after the program's name and the mode word.
+std::string RestOfCommandLine() {
+    const char *line = GetCommandLineA();
+    for (int words = 0; words < 2 && *line; ++words) {
+        if (*line == '"') {
+            line = std::strchr(line + 1, '"');
+            line = line ? line + 1 : "";
+        } else {
+            while (*line && *line != ' ') ++line;
+        }
+        while (*line == ' ') ++line;
+    }
+    return line;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const int count = argc > 2 ? std::atoi(argv[2]) : 0;
+    if (mode == "interleave") {
+        for (int i = 1; i <= count; ++i) {
+            char line[64];
+            std::snprintf(line, sizeof(line), "%s line %05d of the interleaved run\r\n", i % 2 ? "out" : "err", i);
+            Write(i % 2 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE, line);
+        }
+    } else if (mode == "big") {
+        std::string block;
+        for (int i = 1; i <= count; ++i) {
+            char line[80];
+            // 64 bytes a line, line end included.
+            std::snprintf(line, sizeof(line), "big %08d ................................................\r\n", i);
+            block += line;
+            if (block.size() >= 60000) {
+                Write(STD_OUTPUT_HANDLE, block);
+                block.clear();
+            }
+        }
+        Write(STD_OUTPUT_HANDLE, block);
+    } else if (mode == "forever") {
+        char self[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, self, sizeof(self));
+        std::string command = std::string("\"") + self + "\" forever-child";
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION child = {};
+        CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child);
+        Write(STD_OUTPUT_HANDLE, "pid " + std::to_string(GetCurrentProcessId()) + " child " +
+                                     std::to_string(child.dwProcessId) + "\r\n");
+        for (;;) {
+            Sleep(200);
+            Write(STD_OUTPUT_HANDLE, "tick\r\n");
+        }
+    } else if (mode == "forever-child") {
+        for (;;) Sleep(1000);
+    } else if (mode == "stdin") {
+        char buffer[256];
+        DWORD read = 0;
+        unsigned long total = 0;
+        while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof(buffer), &read, nullptr) && read > 0)
+            total += read;
+        Write(STD_OUTPUT_HANDLE, "stdin ended after " + std::to_string(total) + " bytes\r\n");
+    } else if (mode == "echo") {
+        Write(STD_OUTPUT_HANDLE, RestOfCommandLine() + "\r\n");
+    } else if (mode.empty()) {
+        char folder[MAX_PATH] = {};
+        GetCurrentDirectoryA(sizeof(folder), folder);
+        char marker[MAX_PATH] = {};
+        if (!GetEnvironmentVariableA("QF_TOOL_MARKER", marker, sizeof(marker))) return 2;
+        HANDLE file = CreateFileA(marker, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 3;
+        DWORD written = 0;
+        WriteFile(file, folder, static_cast<DWORD>(std::strlen(folder)), &written, nullptr);
+        CloseHandle(file);
+    } else {
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,360 @@
+// Running tools: the captured run and its output window, the command line
+// builder, the stored program, the shell's Run dialog and the jump from an
+// error line to the source.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "TestFiles.h"
+#include "UiFixture.h"
+#include "document/FileCommands.h"
+#include "resources/ResourceIds.h"
+#include "resources/ToolsIds.h"
+#include "settings/SettingsStore.h"
+#include "tools/ErrorLine.h"
+#include "tools/Tools.h"
+
+using namespace qftest;
+namespace s = qf::settings;
+
+namespace {
+
+std::string HelperPath() {
+    std::string path = QF_TOOL_HELPER_PATH;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+void StoreCommandLine(const std::string &command) {
+    ASSERT_TRUE(qf::SettingsStore::WriteBytes(qf::SettingsKey, s::kCommandLine, command.c_str(), command.size() + 1));
+}
+
+std::string HelperCommand(const std::string &arguments) { return "\"" + HelperPath() + "\" " + arguments; }
+
+// Read from the helper thread while the editor's thread sits in the dialog's loop.
+std::string WindowText(HWND window) {
+    const LRESULT length = SendMessageA(window, WM_GETTEXTLENGTH, 0, 0);
+    std::string text(static_cast<std::size_t>(length) + 1, '\0');
+    const LRESULT copied = SendMessageA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(copied));
+    return text;
+}
+
+// Polls the output box until done(text) holds or the time is up; the last text seen.
+template <typename Done>
+std::string WaitForOutput(HWND dialog, Done done, DWORD timeoutMs = 30000) {
+    const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    std::string text;
+    do {
+        text = WindowText(edit);
+        if (done(text)) break;
+        Sleep(50);
+    } while (std::chrono::steady_clock::now() < deadline);
+    return text;
+}
+
+// A dialog that has ended is hidden at once and destroyed a little later.
+bool WaitUntilGone(HWND window, DWORD timeoutMs = 10000) {
+    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
+        if (!IsWindow(window) || !IsWindowVisible(window)) return true;
+        Sleep(20);
+    }
+    return !IsWindow(window) || !IsWindowVisible(window);
+}
+
+// The output window has no caption.
+constexpr char kOutputCaption[] = "";
+
+}  // namespace
+
+class ToolsTest : public UiTest {};
+
+TEST_F(ToolsTest, InterleavedOutputArrivesWholeAndInOrder) {
+    constexpr int kLines = 300;  // about 11 KB, many times the 1024-byte reads
+    std::string expected;
+    for (int i = 1; i <= kLines; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof(line), "%s line %05d of the interleaved run\r\n", i % 2 ? "out" : "err", i);
+        expected += line;
+    }
+    StoreCommandLine(HelperCommand("interleave " + std::to_string(kLines)));
+    std::string shown;
+    DialogDriver output(kOutputCaption, [&](HWND dialog) {
+        shown = WaitForOutput(dialog, [&](const std::string &text) { return text.size() >= expected.size(); });
+        // Anything after the tool's last line would show now.
+        Sleep(300);
+        shown = WindowText(GetDlgItem(dialog, IDC_OUTPUT_EDIT));
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    Command(IDM_EXECUTE);
+    ASSERT_TRUE(output.Wait());
+    EXPECT_EQ(shown, expected);
+}
+
+TEST_F(ToolsTest, LongOutputIsShownWhole) {
+    constexpr int kLines = 768;  // 64 bytes each: 48 KiB, past an edit box's default limit of about 30000
+    StoreCommandLine(HelperCommand("big " + std::to_string(kLines)));
+    std::string shown;
+    double seconds = 0;
+    DialogDriver output(kOutputCaption, [&](HWND dialog) {
+        const auto start = std::chrono::steady_clock::now();
+        const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+        for (int i = 0; i < 2400 && SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0) < kLines * 64; ++i) Sleep(50);
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        shown = WindowText(edit);
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    Command(IDM_EXECUTE);
+    ASSERT_TRUE(output.Wait());
+    std::printf("48 KiB of tool output shown after %.2f s\n", seconds);
+    std::string expected;
+    expected.reserve(kLines * 64u);
+    for (int i = 1; i <= kLines; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof(line), "big %08d ................................................\r\n", i);
+        expected += line;
+    }
+    ASSERT_EQ(shown.size(), expected.size());
+    const auto mismatch = std::mismatch(shown.begin(), shown.end(), expected.begin());
+    EXPECT_TRUE(mismatch.first == shown.end()) << "first difference at byte " << (mismatch.first - shown.begin());
+}
+
+TEST_F(ToolsTest, ClosingTheWindowEndsAToolThatNeverEnds) {
+    struct Way { const char *name; void (*close)(HWND dialog); };
+    const Way ways[] = {
+        {"WM_CLOSE", [](HWND dialog) { PostMessageA(dialog, WM_CLOSE, 0, 0); }},
+        {"Esc", [](HWND dialog) {
+             const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+             PostMessageA(edit, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+             PostMessageA(edit, WM_KEYUP, VK_ESCAPE, 0xC0010001);
+         }},
+    };
+    for (const Way &way : ways) {
+        SCOPED_TRACE(way.name);
+        SetText("unsaved text the user keeps");
+        StoreCommandLine(HelperCommand("forever"));
+        bool editorAnswered = false, toolEnded = false, childEnded = false, ticking = false;
+        DialogDriver output(kOutputCaption, [&](HWND dialog) {
+            const std::string text = WaitForOutput(dialog, [](const std::string &t) {
+                return t.find("tick\r\n") != std::string::npos;
+            });
+            ticking = text.find("tick\r\n") != std::string::npos;
+            unsigned long tool = 0, child = 0;
+            std::sscanf(text.c_str(), "pid %lu child %lu", &tool, &child);
+            HANDLE toolProcess = OpenProcess(SYNCHRONIZE, FALSE, tool);
+            HANDLE childProcess = OpenProcess(SYNCHRONIZE, FALSE, child);
+            // The editor keeps answering while the tool runs.
+            DWORD_PTR length = 0;
+            editorAnswered = SendMessageTimeoutA(qf::App().shell.editorWindow, WM_GETTEXTLENGTH, 0, 0,
+                                                 SMTO_ABORTIFHUNG, 2000, &length) != 0 &&
+                             length == 27;
+            way.close(dialog);
+            toolEnded = toolProcess && WaitForSingleObject(toolProcess, 1000) == WAIT_OBJECT_0;
+            childEnded = childProcess && WaitForSingleObject(childProcess, 1000) == WAIT_OBJECT_0;
+            if (toolProcess) CloseHandle(toolProcess);
+            if (childProcess) CloseHandle(childProcess);
+        });
+        Command(IDM_EXECUTE);
+        ASSERT_TRUE(output.Wait());
+        EXPECT_TRUE(ticking);
+        EXPECT_TRUE(editorAnswered);
+        EXPECT_TRUE(toolEnded);
+        EXPECT_TRUE(childEnded);
+        EXPECT_EQ(Text(), "unsaved text the user keeps");
+    }
+}
+
+TEST_F(ToolsTest, AToolThatReadsInputEnds) {
+    StoreCommandLine(HelperCommand("stdin"));
+    std::string shown;
+    DialogDriver output(kOutputCaption, [&](HWND dialog) {
+        shown = WaitForOutput(dialog, [](const std::string &t) { return !t.empty(); });
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    Command(IDM_EXECUTE);
+    ASSERT_TRUE(output.Wait());
+    EXPECT_EQ(shown, "stdin ended after 0 bytes\r\n");
+}
+
+TEST_F(ToolsTest, CommandsThatCannotStartSayWhy) {
+    struct Case { const char *name; const char *stored; };  // nullptr: nothing stored
+    const Case cases[] = {
+        {"nothing stored", nullptr},
+        {"missing program", "Z:\\no\\such\\folder\\assembler.exe /c x.asm"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Nettlebar");
+        if (c.stored) StoreCommandLine(c.stored);
+        DialogDriver error("Error", [](HWND box) { PressButton(box, IDOK); });
+        std::string shown = "not seen";
+        DialogDriver output(kOutputCaption, [&](HWND dialog) {
+            shown = WindowText(GetDlgItem(dialog, IDC_OUTPUT_EDIT));
+            PostMessageA(dialog, WM_CLOSE, 0, 0);
+        });
+        Command(IDM_EXECUTE);
+        ASSERT_TRUE(error.Wait());
+        EXPECT_EQ(error.Text(), qf::kProcessErrorText);
+        ASSERT_TRUE(output.Wait());
+        EXPECT_EQ(shown, "");
+    }
+}
+
+TEST_F(ToolsTest, BuilderStoresOnlyANonEmptyCommandLine) {
+    StoreCommandLine("old command");
+    std::string shownAtStart;
+    bool openAfterEmptyEnter = false, closedAfterEnter = false;
+    RECT editInClient = {}, client = {};
+    DialogDriver builder("Command Line Builder", [&](HWND dialog) {
+        shownAtStart = WindowText(GetDlgItem(dialog, IDC_BUILDER_EDIT));
+        // The edit box fills the client area below the 60-pixel band, at any size.
+        SetWindowPos(dialog, nullptr, 0, 0, 640, 420, SWP_NOMOVE | SWP_NOZORDER);
+        Sleep(200);
+        const HWND edit = GetDlgItem(dialog, IDC_BUILDER_EDIT);
+        GetClientRect(dialog, &client);
+        GetWindowRect(edit, &editInClient);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT *>(&editInClient), 2);
+
+        SetControlText(dialog, IDC_BUILDER_EDIT, "");
+        PressButton(dialog, IDC_BUILDER_ENTER);
+        Sleep(300);
+        openAfterEmptyEnter = IsWindow(dialog) && IsWindowVisible(dialog);
+        SetControlText(dialog, IDC_BUILDER_EDIT, "ml /c /coff hello.asm\r\nsecond line");
+        PressButton(dialog, IDC_BUILDER_ENTER);
+        closedAfterEnter = WaitUntilGone(dialog);
+    });
+    Command(IDM_COMMANDLINE);
+    ASSERT_TRUE(builder.Wait());
+    EXPECT_EQ(shownAtStart, "old command");
+    EXPECT_TRUE(openAfterEmptyEnter);
+    EXPECT_TRUE(closedAfterEnter);
+    EXPECT_EQ(editInClient.top, 60);
+    EXPECT_EQ(editInClient.left, 0);
+    EXPECT_EQ(editInClient.right, client.right);
+    EXPECT_EQ(editInClient.bottom, client.bottom);
+    const std::string expected = "ml /c /coff hello.asm\r\nsecond line";
+    EXPECT_EQ(qf::SettingsStore::ValueSize(qf::SettingsKey, s::kCommandLine), expected.size() + 1);
+    EXPECT_EQ(qf::SettingsStore::ReadTextBytes(qf::SettingsKey, s::kCommandLine), expected);
+}
+
+TEST_F(ToolsTest, BuilderClosedWithoutEnterStoresNothing) {
+    DialogDriver builder("Command Line Builder", [&](HWND dialog) {
+        SetControlText(dialog, IDC_BUILDER_EDIT, "typed but not entered");
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    Command(IDM_COMMANDLINE);
+    ASSERT_TRUE(builder.Wait());
+    EXPECT_EQ(qf::SettingsStore::ValueSize(qf::SettingsKey, s::kCommandLine), 0u);
+}
+
+TEST_F(ToolsTest, SelectedProgramStartsInItsOwnFolder) {
+    TempDir dir;
+    const std::string marker = dir.File("folder.txt");
+    SetEnvironmentVariableA("QF_TOOL_MARKER", marker.c_str());
+    SetText("the document");
+    DialogDriver open("Open", [&](HWND dialog) { ChooseFileInDialog(dialog, HelperPath()); });
+    Command(IDM_PROGRAM_SELECT);
+    ASSERT_TRUE(open.Wait());
+    EXPECT_EQ(qf::SettingsStore::ValueSize(qf::SettingsKey, s::kProgramName), s::kProgramNameSize);
+    const std::string stored = qf::SettingsStore::ReadTextBytes(qf::SettingsKey, s::kProgramName);
+    EXPECT_TRUE(qf::SamePathName(stored, HelperPath())) << stored;
+    EXPECT_EQ(App().document.filePath, "");  // the document's own path is untouched
+
+    Command(IDM_PROGRAM_RUN);
+    for (int i = 0; i < 200 && ReadBytes(marker).empty(); ++i) Sleep(50);
+    const std::string folder = ReadBytes(marker);
+    EXPECT_TRUE(qf::SamePathName(folder, qf::FolderOf(HelperPath()))) << folder;
+    SetEnvironmentVariableA("QF_TOOL_MARKER", nullptr);
+}
+
+TEST_F(ToolsTest, AStoredProgramThatCannotStartIsNamed) {
+    char path[s::kProgramNameSize] = "Z:\\no\\such\\folder\\hex.exe";
+    ASSERT_TRUE(qf::SettingsStore::WriteBytes(qf::SettingsKey, s::kProgramName, path, sizeof(path)));
+    DialogDriver error("Error", [](HWND box) { PressButton(box, IDOK); });
+    Command(IDM_PROGRAM_RUN);
+    ASSERT_TRUE(error.Wait());
+    EXPECT_NE(error.Text().find("\"Z:\\no\\such\\folder\\hex.exe\""), std::string::npos) << error.Text();
+}
+
+TEST_F(ToolsTest, ShellRunDialogIsOwnedByTheMainWindow) {
+    HWND owner = nullptr;
+    DialogDriver run("Run", [&](HWND dialog) {
+        owner = GetWindow(dialog, GW_OWNER);
+        PressButton(dialog, IDCANCEL);
+    });
+    Command(IDM_SHELLRUN);
+    ASSERT_TRUE(run.Wait());
+    EXPECT_EQ(owner, Frame());
+}
+
+class ErrorLineJumpTest : public UiTest {
+public:
+    TempDir dir;
+    std::string source;
+    std::string shown;  // the tool's output, for failure messages
+
+    void SetUp() override {
+        UiTest::SetUp();
+        source = dir.File("prog.asm");
+        std::string text;
+        for (int i = 1; i <= 40; ++i) text += "    mov eax, " + std::to_string(i) + "\r\n";
+        WriteBytes(source, text);
+    }
+
+    // Runs a tool that prints message, then double-clicks its first line.
+    // Returns whether the output window was still open afterwards.
+    bool DoubleClickOn(const std::string &message, DialogDriver *afterwards = nullptr) {
+        StoreCommandLine(HelperCommand("echo " + message));
+        bool stillOpen = true;
+        shown.clear();
+        DialogDriver output(kOutputCaption, [&](HWND dialog) {
+            shown = WaitForOutput(dialog, [](const std::string &t) { return !t.empty(); });
+            const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+            // The caret on the first line, then the double-click there.
+            const LRESULT at = SendMessageA(edit, EM_POSFROMCHAR, 3, 0);
+            SendMessageA(edit, EM_SETSEL, 3, 3);
+            PostMessageA(edit, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+            PostMessageA(edit, WM_LBUTTONUP, 0, at);
+            stillOpen = !WaitUntilGone(dialog, 1500);
+            if (stillOpen) PostMessageA(dialog, WM_CLOSE, 0, 0);
+        });
+        Command(IDM_EXECUTE);
+        EXPECT_TRUE(output.Wait());
+        if (afterwards) {
+            EXPECT_TRUE(afterwards->Wait());
+        }
+        return stillOpen;
+    }
+
+    int CaretLine() { return static_cast<int>(Sci(SCI_LINEFROMPOSITION, Sci(SCI_GETCURRENTPOS))) + 1; }
+    int CaretColumn() { return static_cast<int>(Sci(SCI_GETCOLUMN, Sci(SCI_GETCURRENTPOS))) + 1; }
+};
+
+TEST_F(ErrorLineJumpTest, RelativeNameInTheOpenDocumentMovesTheCaret) {
+    qf::OpenFileAtPath(source);
+    Pump();
+    EXPECT_FALSE(DoubleClickOn("prog.asm(17) : error A2008: syntax error : mov"));
+    EXPECT_TRUE(qf::SamePathName(App().document.filePath, source));
+    EXPECT_EQ(CaretLine(), 17);
+}
+
+TEST_F(ErrorLineJumpTest, AnotherFileIsOpenedAfterTheQuestion) {
+    SetText("scratch text");
+    App().document.modified = true;
+    DialogDriver question(qf::kAskToSaveCaption, [](HWND box) { PressButton(box, IDNO); });
+    // GCC's form, full path, with a column.
+    EXPECT_FALSE(DoubleClickOn(source + ":23:5: error: unknown mnemonic", &question)) << shown;
+    EXPECT_TRUE(qf::SamePathName(App().document.filePath, source)) << App().document.filePath;
+    EXPECT_EQ(CaretLine(), 23);
+    EXPECT_EQ(CaretColumn(), 5);
+}
+
+TEST_F(ErrorLineJumpTest, ALineNamingNoExistingFileDoesNothing) {
+    SetText("kept");
+    EXPECT_TRUE(DoubleClickOn(dir.File("missing.asm") + "(3) : error A2008: syntax error"));
+    EXPECT_EQ(Text(), "kept");
+    EXPECT_EQ(App().document.filePath, "");
+}
