@@ -58,6 +58,19 @@ void ChooseEncoding(TextEncoding encoding) {
     if (App().document.encoding != encoding) SetEncoding(encoding);
 }
 
+// The status bar and toolbar switches. The check mark tells which way the
+// switch goes; it and the flag always agree.
+void SwitchBar(int command, bool &visible, void (*create)(), void (*destroy)()) {
+    AppState &app = App();
+    visible = !IsMenuItemChecked(command);
+    CheckMenuItem(app.shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (visible ? MF_CHECKED : MF_UNCHECKED));
+    if (visible)
+        create();
+    else
+        destroy();
+    LayoutChildren(app.view.statusBarVisible, app.view.toolbarVisible);
+}
+
 struct CommandEntry {
     int command;
     void (*handler)();
@@ -94,29 +107,8 @@ constexpr CommandEntry kCommands[] = {
     // Editing and view commands, fonts and small dialogs
 
     // Status bar and toolbar
-    // The check mark tells which way the switch goes; it and the flag always agree.
-    {IDM_STATUSBAR, [] {
-         AppState &app = App();
-         const bool on = !IsMenuItemChecked(IDM_STATUSBAR);
-         app.view.statusBarVisible = on;
-         CheckMenuItem(app.shell.menu, IDM_STATUSBAR, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
-         if (on)
-             CreateStatusBar();
-         else
-             DestroyStatusBar();
-         LayoutChildren(app.view.statusBarVisible, app.view.toolbarVisible);
-     }},
-    {IDM_TOOLBAR, [] {
-         AppState &app = App();
-         const bool on = !IsMenuItemChecked(IDM_TOOLBAR);
-         app.view.toolbarVisible = on;
-         CheckMenuItem(app.shell.menu, IDM_TOOLBAR, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
-         if (on)
-             CreateToolbar();
-         else
-             DestroyToolbar();
-         LayoutChildren(app.view.statusBarVisible, app.view.toolbarVisible);
-     }},
+    {IDM_STATUSBAR, [] { SwitchBar(IDM_STATUSBAR, App().view.statusBarVisible, CreateStatusBar, DestroyStatusBar); }},
+    {IDM_TOOLBAR, [] { SwitchBar(IDM_TOOLBAR, App().view.toolbarVisible, CreateToolbar, DestroyToolbar); }},
 
     // Find, replace, go to line
     {IDM_FIND, [] { OpenFindDialog(); }},

@@ -4,6 +4,7 @@
 namespace qf {
 
 void CenterDialog(HWND parent, HWND dialog) {
+    if (!parent) return;
     RECT parentClient = {};
     GetClientRect(parent, &parentClient);
     POINT centre = {parentClient.left + static_cast<LONG>(static_cast<unsigned>(parentClient.right - parentClient.left) / 2),

@@ -30,13 +30,4 @@ std::vector<TextRun> SpaceRuns(std::string_view text, int width);
 // The text with every run replaced by `replacement`; runs in ascending order.
 std::string ReplaceRuns(std::string_view text, const std::vector<TextRun> &runs, std::string_view replacement);
 
-// The editor's own line-end mode for each convention (SC_EOL_CRLF, _LF, _CR).
-constexpr int EditorEolMode(EolMode mode) {
-    switch (mode) {
-    case EolMode::Unix: return 2;
-    case EolMode::Mac: return 1;
-    default: return 0;
-    }
-}
-
 }  // namespace qf

@@ -6,6 +6,7 @@
 #include "core/AppState.h"
 #include "document/Conversions.h"
 #include "document/Document.h"
+#include "document/EolDetect.h"
 #include "resources/ResourceIds.h"
 
 namespace qf {

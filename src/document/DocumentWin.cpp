@@ -3,6 +3,7 @@
 
 #include "core/AppState.h"
 #include "bars/StatusBar.h"
+#include "bars/StatusFields.h"
 #include "document/Codec.h"
 #include "document/EolDetect.h"
 #include "document/FileCommands.h"
@@ -18,28 +19,22 @@ namespace {
 struct EncodingInfo {
     int codePage;
     int command;
-    const char *statusText;
 };
 
 EncodingInfo InfoOf(TextEncoding encoding) {
     switch (encoding) {
-    case TextEncoding::Utf8: return {SC_CP_UTF8, IDM_ENC_UTF8, "UTF-8"};
-    case TextEncoding::Ucs2BigEndian: return {SC_CP_UTF8, IDM_ENC_UCS2BE, "UCS-2 Big Endian"};
-    case TextEncoding::Ucs2LittleEndian: return {SC_CP_UTF8, IDM_ENC_UCS2LE, "UCS-2 Little Endian"};
-    default: return {0, IDM_ENC_ANSI, "ANSI"};
+    case TextEncoding::Utf8: return {SC_CP_UTF8, IDM_ENC_UTF8};
+    case TextEncoding::Ucs2BigEndian: return {SC_CP_UTF8, IDM_ENC_UCS2BE};
+    case TextEncoding::Ucs2LittleEndian: return {SC_CP_UTF8, IDM_ENC_UCS2LE};
+    default: return {0, IDM_ENC_ANSI};
     }
 }
 
-struct EolInfo {
-    int editorMode;
-    int command;
-};
-
-EolInfo InfoOf(EolMode mode) {
+int EolCommand(EolMode mode) {
     switch (mode) {
-    case EolMode::Unix: return {SC_EOL_LF, IDM_EOL_UNIX};
-    case EolMode::Mac: return {SC_EOL_CR, IDM_EOL_MAC};
-    default: return {SC_EOL_CRLF, IDM_EOL_WINDOWS};
+    case EolMode::Unix: return IDM_EOL_UNIX;
+    case EolMode::Mac: return IDM_EOL_MAC;
+    default: return IDM_EOL_WINDOWS;
     }
 }
 
@@ -80,7 +75,7 @@ void FinishLoad(bool loaded) {
     const EolMode mode = DetectEolMode();
     ApplyEolMode(mode);
     // New lines follow the file's own convention.
-    if (loaded) app.sci(SCI_SETEOLMODE, InfoOf(mode).editorMode);
+    if (loaded) app.sci(SCI_SETEOLMODE, EditorEolMode(mode));
     SendMessageA(app.shell.editorWindow, EM_SETSEL, 0, 0);
     app.sci(SCI_SETCURRENTPOS, 0);
 }
@@ -103,7 +98,7 @@ void SetEncoding(TextEncoding encoding) {
     const EncodingInfo info = InfoOf(encoding);
     app.sci(SCI_SETCODEPAGE, static_cast<uptr_t>(info.codePage));
     CheckMenuRadioItem(app.shell.menu, IDM_ENC_ANSI, IDM_ENC_UCS2LE, static_cast<UINT>(info.command), MF_BYCOMMAND);
-    SetStatusText(kStatusPartEncoding, info.statusText);
+    SetStatusText(kStatusPartEncoding, EncodingStatusText(encoding));
     app.document.encoding = encoding;
     app.document.modified = true;
     UpdateTitle(TitleMode::Modified);
@@ -123,7 +118,7 @@ EolMode DetectEolMode() {
 void ApplyEolMode(EolMode mode) {
     AppState &app = App();
     if (app.view.statusBarVisible) SetStatusText(kStatusPartEol, EolStatusText(mode));
-    const int own = InfoOf(mode).command;
+    const int own = EolCommand(mode);
     for (int command : {IDM_EOL_WINDOWS, IDM_EOL_UNIX, IDM_EOL_MAC})
         EnableMenuItem(app.shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (command == own ? MF_GRAYED : MF_ENABLED));
     app.document.eolMode = mode;

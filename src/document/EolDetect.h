@@ -17,6 +17,15 @@ constexpr EolMode DetectEolModeOfLine(std::string_view firstLine) {
     return EolMode::Windows;
 }
 
+// The editor's own line-end mode for each convention (SC_EOL_CRLF, _LF, _CR).
+constexpr int EditorEolMode(EolMode mode) {
+    switch (mode) {
+    case EolMode::Unix: return 2;
+    case EolMode::Mac: return 1;
+    default: return 0;
+    }
+}
+
 // The texts shown in the status bar for each convention.
 constexpr const char *EolStatusText(EolMode mode) {
     switch (mode) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/AppState.h"
+#include "core/CenterDialog.h"
 #include "language/ExtensionLists.h"
 #include "language/OpenWith.h"
 #include "resources/ExtensionsIds.h"
@@ -44,19 +45,6 @@ DialogState *StateOf(HWND dialog) {
     return reinterpret_cast<DialogState *>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
-void CenterOnMainWindow(HWND dialog) {
-    const HWND parent = App().shell.mainWindow;
-    if (!parent) return;
-    RECT parentClient{}, dialogClient{};
-    GetClientRect(parent, &parentClient);
-    GetClientRect(dialog, &dialogClient);
-    POINT centre{parentClient.left + static_cast<LONG>(static_cast<unsigned>(parentClient.right) / 2),
-                 parentClient.top + static_cast<LONG>(static_cast<unsigned>(parentClient.bottom) / 2)};
-    ClientToScreen(parent, &centre);
-    SetWindowPos(dialog, nullptr, centre.x - dialogClient.right / 2, centre.y - dialogClient.bottom / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // A multi-line edit box in a dialog closes its dialog on Escape. Escape must
 // not end this dialog (only Cancel and the close box do), so the boxes drop
 // the key.
@@ -84,7 +72,7 @@ void ShowTab(HWND dialog, int tab) {
 }
 
 void Open(HWND dialog) {
-    CenterOnMainWindow(dialog);
+    CenterDialog(App().shell.mainWindow, dialog);
     for (std::size_t i = 1; i < kTabs.size(); ++i) ShowWindow(GetDlgItem(dialog, kTabs[i].box), SW_HIDE);
 
     const bool custom = SettingsStore::ReadFlag(SettingsKey, settings::kCustomExtensions);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/AppState.h"
+#include "core/CenterDialog.h"
 #include "print/Tooltip.h"
 #include "resources/PrintIds.h"
 #include "settings/SettingsStore.h"
@@ -34,19 +35,6 @@ struct HookState {
 };
 
 HookState *StateOf(HWND dialog) { return static_cast<HookState *>(GetPropA(dialog, kStateProp)); }
-
-// Puts the dialog's top-left corner so that it stands centred on the owner's client area.
-void CentreOnOwner(HWND owner, HWND dialog) {
-    if (!owner) return;
-    RECT client = {}, own = {};
-    GetClientRect(owner, &client);
-    GetClientRect(dialog, &own);
-    POINT centre{client.left + static_cast<LONG>(static_cast<unsigned>(client.right - client.left) / 2),
-                 client.top + static_cast<LONG>(static_cast<unsigned>(client.bottom - client.top) / 2)};
-    ClientToScreen(owner, &centre);
-    SetWindowPos(dialog, nullptr, centre.x - (own.right - own.left) / 2, centre.y - (own.bottom - own.top) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 LRESULT CALLBACK HelpEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
     const auto previous = reinterpret_cast<WNDPROC>(GetPropA(edit, kEditProcProp));
@@ -82,7 +70,7 @@ void StoreTemplateFrom(HWND edit, const char *name) {
 void InitHook(HWND dialog) {
     auto *state = new HookState;
     SetPropA(dialog, kStateProp, state);
-    CentreOnOwner(GetParent(dialog), dialog);
+    CenterDialog(GetParent(dialog), dialog);
     state->fontButton = GetDlgItem(dialog, IDC_PAGESETUP_FONT);
     state->header = GetDlgItem(dialog, IDC_PAGESETUP_HEADER);
     state->footer = GetDlgItem(dialog, IDC_PAGESETUP_FOOTER);

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/AppState.h"
+#include "core/CenterDialog.h"
 #include "resources/ToolsIds.h"
 #include "settings/SettingsStore.h"
 #include "tools/Tools.h"
@@ -12,19 +13,6 @@ namespace {
 
 // The label and the "Enter" button sit in a band of this height above the edit box.
 constexpr int kBandHeight = 60;
-
-// Puts the dialog's centre on the centre of the parent's client area.
-void CenterOverParent(HWND parent, HWND dialog) {
-    RECT parentClient = {};
-    GetClientRect(parent, &parentClient);
-    POINT centre = {parentClient.left + static_cast<LONG>(static_cast<unsigned>(parentClient.right) / 2),
-                    parentClient.top + static_cast<LONG>(static_cast<unsigned>(parentClient.bottom) / 2)};
-    ClientToScreen(parent, &centre);
-    RECT own = {};
-    GetClientRect(dialog, &own);
-    SetWindowPos(dialog, nullptr, centre.x - own.right / 2, centre.y - own.bottom / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 void StoreAndClose(HWND dialog) {
     const HWND edit = GetDlgItem(dialog, IDC_BUILDER_EDIT);
@@ -42,7 +30,7 @@ void StoreAndClose(HWND dialog) {
 INT_PTR CALLBACK CommandBuilderProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
-        CenterOverParent(App().shell.mainWindow, dialog);
+        CenterDialog(App().shell.mainWindow, dialog);
         const std::string stored = SettingsStore::ReadTextBytes(SettingsKey, settings::kCommandLine);
         SetDlgItemTextA(dialog, IDC_BUILDER_EDIT, stored.c_str());
         return TRUE;

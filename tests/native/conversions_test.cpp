@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "document/Conversions.h"
+#include "document/EolDetect.h"
 
 using namespace qf;
 
