@@ -39,14 +39,17 @@ DWORD ExpectedType(StoreKey key, const char *name, settings::ValueKind operation
 // The whole stored value, when it is of the expected type; a value of another
 // type (a text where a number belongs, say) is treated as absent, so that its
 // bytes are never taken for something else. Sized once and read again if it
-// grew in between.
-std::optional<std::vector<unsigned char>> QueryWhole(HKEY key, const char *name, DWORD expectedType) {
+// grew in between. present tells whether the key holds the value at all.
+std::optional<std::vector<unsigned char>> QueryWhole(HKEY key, const char *name, DWORD expectedType,
+                                                     bool &present) {
+    present = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
         DWORD size = 0;
         DWORD type = REG_NONE;
         if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
             return std::nullopt;
         }
+        present = true;
         if (type != expectedType) return std::nullopt;
         // One spare byte: the platform may end a text with a zero of its own.
         std::vector<unsigned char> data(static_cast<std::size_t>(size) + 1);
@@ -70,12 +73,17 @@ std::optional<std::vector<unsigned char>> Lookup(StoreKey key, const char *name,
                                      ? RegistryKey::OpenOrCreate(HKEY_CURRENT_USER, path)
                                      : RegistryKey::OpenForReading(HKEY_CURRENT_USER, path);
         if (user) {
-            if (auto value = QueryWhole(user.get(), name, type)) return value;
+            // A value the user's key holds decides, even when it is unusable:
+            // then the default applies, not the machine's value.
+            bool present = false;
+            auto value = QueryWhole(user.get(), name, type, present);
+            if (present) return value;
         }
     }
     const RegistryKey machine = RegistryKey::OpenForReading(HKEY_LOCAL_MACHINE, path);
     if (!machine) return std::nullopt;
-    return QueryWhole(machine.get(), name, type);
+    bool present = false;
+    return QueryWhole(machine.get(), name, type, present);
 }
 
 bool Write(StoreKey key, const char *name, DWORD type, const void *data, std::size_t length) {

@@ -6,7 +6,6 @@
 #include <psapi.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 #include "app/Frame.h"
@@ -27,16 +26,6 @@ LARGE_INTEGER Now() {
     return now;
 }
 
-// The peak resident size as the host counts it, in MiB (the wine process).
-double HostPeakMiB() {
-    std::ifstream status("Z:\\proc\\self\\status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    }
-    return -1;
-}
-
 double PeakWorkingSetMiB() {
     PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
@@ -50,8 +39,7 @@ void Pump() {
 }
 
 void Report(const char *step, double seconds) {
-    std::printf("%-8s %8.3f s   peak working set %8.1f MiB   host peak %8.1f MiB\n", step, seconds,
-                PeakWorkingSetMiB(), HostPeakMiB());
+    std::printf("%-8s %8.3f s   peak working set %8.1f MiB\n", step, seconds, PeakWorkingSetMiB());
     std::fflush(stdout);
 }
 

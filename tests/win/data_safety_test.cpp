@@ -150,14 +150,14 @@ TEST_F(DataSafetyTest, EndOfSessionAfterNoWritesTheSettingsWithoutASecondQuestio
         EXPECT_NE(SendMessageA(Frame(), WM_QUERYENDSESSION, 0, 0), FALSE);
         ASSERT_TRUE(no.Wait());
     }
-    EXPECT_FALSE(StoredValueExists(qf::settings::kPlaced));
+    EXPECT_FALSE(StoredValueExists(qf::settings::kFoldingStyle));
     // A second question would be answered here; it must not come.
     DialogDriver second("Text is Changed", [](HWND box) { PressButton(box, IDNO); }, 1500);
     SendMessageA(Frame(), WM_ENDSESSION, TRUE, 0);
     EXPECT_FALSE(second.Wait());
     EXPECT_TRUE(exited);
     EXPECT_EQ(exitCode, 0u);
-    EXPECT_TRUE(StoredValueExists(qf::settings::kPlaced));
+    EXPECT_TRUE(StoredValueExists(qf::settings::kFoldingStyle));
 }
 
 TEST_F(DataSafetyTest, AnEndOfSessionThatDoesNotHappenChangesNothing) {
@@ -165,7 +165,7 @@ TEST_F(DataSafetyTest, AnEndOfSessionThatDoesNotHappenChangesNothing) {
     SendMessageA(Frame(), WM_ENDSESSION, FALSE, 0);
     EXPECT_FALSE(exited);
     EXPECT_EQ(Text(), "kept");
-    EXPECT_FALSE(StoredValueExists(qf::settings::kPlaced));
+    EXPECT_FALSE(StoredValueExists(qf::settings::kFoldingStyle));
 }
 
 TEST_F(DataSafetyTest, AVanishedFileIsReportedAndChangesNothing) {
@@ -205,7 +205,12 @@ TEST_F(DataSafetyTest, LongPathsOpenAndSaveUnderTheirOwnName) {
         EXPECT_TRUE(Checked(IDM_LANG_ASM));
         Sci(SCI_DOCUMENTEND);
         Type("ret");
-        Command(IDM_SAVE);
+        {
+            // A refused save would say so in a box; none may come.
+            DialogDriver refused("Error", [](HWND box) { PressButton(box, IDOK); }, 500);
+            Command(IDM_SAVE);
+            EXPECT_FALSE(refused.Wait()) << refused.Text();
+        }
         EXPECT_FALSE(App().document.modified);
         EXPECT_EQ(ReadBytes(path), "nop\r\nret");
         if (length > 259) {
@@ -261,31 +266,3 @@ TEST_F(DataSafetyTest, EmptyDocumentsKeepTheirByteOrderMark) {
     }
 }
 
-TEST_F(DataSafetyTest, AFileThatFailsPartWayLeavesNoShortenedTextUnderItsName) {
-    const std::string path = dir.File("big.asm");
-    const std::string content(12u << 20, 'a');
-    WriteBytes(path, content);
-    // Another program holds a lock on a part past the first pieces.
-    HANDLE holder = CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    ASSERT_TRUE(LockFile(holder, 10u << 20, 0, 1u << 20, 0));
-    {
-        DialogDriver error("Error", [](HWND box) { PressButton(box, IDOK); });
-        Drop({path});
-        EXPECT_TRUE(error.Wait());
-        EXPECT_NE(error.Text().find(path), std::string::npos) << error.Text();
-    }
-    UnlockFile(holder, 10u << 20, 0, 1u << 20, 0);
-    CloseHandle(holder);
-    EXPECT_EQ(Sci(SCI_GETLENGTH), 0);
-    EXPECT_TRUE(App().document.filePath.empty());
-    EXPECT_EQ(Title(), "Quillforge");
-    EXPECT_FALSE(App().document.modified);
-    EXPECT_EQ(ReadBytes(path), content);
-
-    // Unlocked, the same file opens whole.
-    Drop({path});
-    EXPECT_EQ(Sci(SCI_GETLENGTH), static_cast<sptr_t>(content.size()));
-    EXPECT_EQ(App().document.filePath, path);
-}

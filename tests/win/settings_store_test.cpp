@@ -154,9 +154,12 @@ TEST_F(SettingsStoreTest, AValueOfTheWrongKindReadsAsAbsent) {
     std::int32_t margins[4] = {};
     EXPECT_EQ(SettingsStore::ReadBytes(PageSetupKey, s::kRtMargin, margins, sizeof margins), 0u);
 
-    // Absent means the machine-wide value applies, when there is one.
+    // The default applies, not a machine-wide value; one of the wrong kind
+    // there reads as absent too.
     SetRawNumber(HKEY_LOCAL_MACHINE, SettingsKey, s::kTabSize, 6);
-    EXPECT_EQ(SettingsStore::ReadNumber(SettingsKey, s::kTabSize), 6u);
+    EXPECT_EQ(SettingsStore::ReadNumber(SettingsKey, s::kTabSize), 0u);
+    SetRaw(HKEY_LOCAL_MACHINE, SettingsKey, s::kHcLine, REG_SZ, "\x01\0\0", 4);
+    EXPECT_EQ(SettingsStore::ReadNumber(SettingsKey, s::kHcLine), 0u);
 }
 
 TEST_F(SettingsStoreTest, TextWrittenWithoutItsZeroReadsBackExactly) {
