@@ -59,8 +59,10 @@ int main(int argc, char **argv) {
 
     qf::AppState &app = qf::App();
     std::printf("length %lld bytes, %d lines\n", static_cast<long long>(app.sci.Length()), app.sci.LineCount());
+    begin = Now();
     SendMessageA(app.shell.editorWindow, WM_CHAR, ';', 1);
     Pump();
+    Report("type", Seconds(begin, Now()));
     begin = Now();
     SendMessageA(app.shell.mainWindow, WM_COMMAND, IDM_SAVE, 0);
     Report("save", Seconds(begin, Now()));
