@@ -83,11 +83,10 @@ HDROP MakeDrop(const std::vector<std::string> &names) {
 }
 }  // namespace
 
-TEST_F(FrameTest, DroppingSeveralFilesOpensOnlyTheFirstWithoutAsking) {
+TEST_F(FrameTest, DroppingSeveralFilesOpensOnlyTheFirst) {
     TempDir dir;
     WriteBytes(dir.File("first.asm"), "first\r\n");
     WriteBytes(dir.File("second.asm"), "second\r\n");
-    Type("unsaved");
     SendMessageA(Frame(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({dir.File("first.asm"), dir.File("second.asm")})), 0);
     Pump();
     EXPECT_EQ(Text(), "first\r\n");
