@@ -135,11 +135,9 @@ void MatchBraces() {
     const SciCall &sci = app.sci;
     if (sci.Length() == 0) return;
     const sptr_t caret = sci(SCI_GETCURRENTPOS);
-    sptr_t brace = -1;
-    if (caret > 0 && IsBrace(static_cast<int>(sci(SCI_GETCHARAT, caret - 1) & 0xFF)))
-        brace = caret - 1;
-    else if (IsBrace(static_cast<int>(sci(SCI_GETCHARAT, caret) & 0xFF)))
-        brace = caret;
+    const int before = caret > 0 ? static_cast<int>(sci(SCI_GETCHARAT, caret - 1) & 0xFF) : -1;
+    const int at = static_cast<int>(sci(SCI_GETCHARAT, caret) & 0xFF);
+    const auto brace = static_cast<sptr_t>(BraceNextToCaret(caret, before, at));
     const sptr_t partner = brace >= 0 ? sci(SCI_BRACEMATCH, brace, 0) : -1;
     if (brace >= 0 && partner < 0) {
         sci(SCI_BRACEBADLIGHT, brace);

@@ -28,6 +28,12 @@ bool IsBrace(int character) {
     }
 }
 
+long long BraceNextToCaret(long long caret, int before, int at) {
+    if (caret > 0 && IsBrace(before)) return caret - 1;
+    if (IsBrace(at)) return caret;
+    return -1;
+}
+
 std::string TimeStampOpening(int lexer) {
     switch (lexer) {
     case kLexerAsm: return ";[";

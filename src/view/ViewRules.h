@@ -18,6 +18,11 @@ int LineNumberMarginWidth(long long lineCount, int charWidth);
 // One of ( ) [ ] { } < >.
 bool IsBrace(int character);
 
+// The brace the caret stands at: the character before the caret when it is a
+// brace, otherwise the one after it, otherwise none (-1). before and at are
+// the characters around the caret (-1 where there is none).
+long long BraceNextToCaret(long long caret, int before, int at);
+
 // The editor's lexer identifiers the time stamp knows.
 inline constexpr int kLexerNone = 0;
 inline constexpr int kLexerCpp = 3;

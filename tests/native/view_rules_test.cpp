@@ -53,3 +53,21 @@ TEST(TimeStamp, OpeningFollowsTheLanguagesComment) {
     };
     for (const Case &c : cases) EXPECT_EQ(TimeStamp(c.lexer, time, date), c.stamp) << c.lexer;
 }
+
+TEST(Braces, TheCharacterBeforeTheCaretComesFirst) {
+    struct Case {
+        long long caret;
+        int before, at;
+        long long brace;
+    };
+    const Case cases[] = {
+        {5, ')', '(', 4},   // right after ")" even when a brace follows
+        {5, 'a', '(', 5},   // before "("
+        {5, 'a', 'b', -1},  // no brace
+        {0, -1, '{', 0},    // at the start of the text
+        {0, -1, 'x', -1},
+        {3, '>', 0, 2},     // at the end of the text (the editor reads 0 there)
+        {3, 'x', 0, -1},
+    };
+    for (const Case &c : cases) EXPECT_EQ(BraceNextToCaret(c.caret, c.before, c.at), c.brace) << c.caret;
+}

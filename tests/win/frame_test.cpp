@@ -19,8 +19,11 @@ TEST_F(FrameTest, StartsUntitledAtTheFixedPlaceAndSize) {
     EXPECT_STREQ(className, "Quillforge");
     RECT frame;
     GetWindowRect(Frame(), &frame);
-    EXPECT_EQ(frame.left, 0);
-    EXPECT_EQ(frame.top, 0);
+    // A first start stands the window centred by its client area.
+    RECT frameClient;
+    GetClientRect(Frame(), &frameClient);
+    EXPECT_EQ(frame.left, GetSystemMetrics(SM_CXSCREEN) / 2 - frameClient.right / 2);
+    EXPECT_EQ(frame.top, GetSystemMetrics(SM_CYSCREEN) / 2 - frameClient.bottom / 2);
     EXPECT_EQ(frame.right - frame.left, 900);
     EXPECT_EQ(frame.bottom - frame.top, 755);
     EXPECT_EQ(Sci(SCI_GETLENGTH), 0);
