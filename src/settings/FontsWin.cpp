@@ -56,6 +56,23 @@ void WriteRecord(const FontRecord &record, const FontValueNames &names) {
     SettingsStore::WriteNumber(SettingsKey, names.size, static_cast<std::uint32_t>(record.size));
 }
 
+// The component keeps a font per style, copied from the default style only
+// when styles are cleared; the program never clears them (that would drop
+// the language colours), so the general font is handed to every text style
+// itself. The line-number style has its own font, the brace styles theirs.
+void SpreadToTextStyles(const char *face, int size, bool bold, bool italic) {
+    const SciCall &sci = App().sci;
+    for (int style = 0; style <= STYLE_MAX; ++style) {
+        if (style == STYLE_DEFAULT || style == STYLE_LINENUMBER || style == STYLE_BRACELIGHT ||
+            style == STYLE_BRACEBAD)
+            continue;
+        sci(SCI_STYLESETSIZE, style, size);
+        sci(SCI_STYLESETFONT, style, face);
+        sci(SCI_STYLESETBOLD, style, bold ? 1 : 0);
+        sci(SCI_STYLESETITALIC, style, italic ? 1 : 0);
+    }
+}
+
 }  // namespace
 
 void ApplyFontRecord(const FontRecord &record, int style) {
@@ -65,6 +82,7 @@ void ApplyFontRecord(const FontRecord &record, int style) {
     sci(SCI_STYLESETFONT, style, record.face);
     sci(SCI_STYLESETBOLD, style, record.bold ? 1 : 0);
     sci(SCI_STYLESETITALIC, style, record.italic ? 1 : 0);
+    if (style == STYLE_DEFAULT) SpreadToTextStyles(record.face, record.size, record.bold, record.italic);
     // Underline is a style attribute, not part of the font: it goes on the
     // default style of every lexer, the style of all plain text.
     sci(SCI_STYLESETUNDERLINE, 0, record.underline ? 1 : 0);
@@ -77,6 +95,11 @@ void DefaultFonts() {
     sci(SCI_STYLESETSIZE, STYLE_DEFAULT, kDefaultFontSize);
     sci(SCI_STYLESETFONT, STYLE_DEFAULT, kDefaultFontFace);
     sci(SCI_STYLESETBOLD, STYLE_DEFAULT, 1);
+    // Until a line-number font is chosen the numbers are drawn like the text.
+    sci(SCI_STYLESETSIZE, STYLE_LINENUMBER, kDefaultFontSize);
+    sci(SCI_STYLESETFONT, STYLE_LINENUMBER, kDefaultFontFace);
+    sci(SCI_STYLESETBOLD, STYLE_LINENUMBER, 1);
+    SpreadToTextStyles(kDefaultFontFace, kDefaultFontSize, true, false);
     FontRecord record;
     SetFace(record, kDefaultFontFace);
     record.bold = true;

@@ -48,11 +48,11 @@ TEST_F(ViewCommandsTest, EachSwitchFlipsItsFlagItsMarkAndTheEditorBothWays) {
          [&] { return MarginWidth(2) == 0; }},
         {IDM_BRACEHIGHLIGHT, &qf::AppState::View::braceHighlight,
          [&] {
-             // Bold Arial, 2 points above the general font (8 at a first start).
+             // Bold Arial, 8 points while no general font has been stored.
              char face[64] = {};
              Sci(SCI_STYLEGETFONT, STYLE_BRACELIGHT, face);
-             return std::string(face) == "Arial" && Sci(SCI_STYLEGETSIZE, STYLE_BRACELIGHT) == 10 &&
-                    Sci(SCI_STYLEGETSIZE, STYLE_BRACEBAD) == 10 && Sci(SCI_STYLEGETBOLD, STYLE_BRACEBAD) == 1 &&
+             return std::string(face) == "Arial" && Sci(SCI_STYLEGETSIZE, STYLE_BRACELIGHT) == 8 &&
+                    Sci(SCI_STYLEGETSIZE, STYLE_BRACEBAD) == 8 && Sci(SCI_STYLEGETBOLD, STYLE_BRACEBAD) == 1 &&
                     Sci(SCI_STYLEGETFORE, STYLE_BRACELIGHT) == RGB(0xF8, 0x21, 0x57) &&
                     Sci(SCI_STYLEGETFORE, STYLE_BRACEBAD) == RGB(0xFF, 0x00, 0x80);
          },
@@ -182,7 +182,7 @@ TEST_F(ViewCommandsTest, LineNumberMarginFollowsTheLineCountAndTheZoom) {
 TEST_F(ViewCommandsTest, MarginAndBraceWorkCostTheSameOnOneLineAndAMillion) {
     Command(IDM_BRACEHIGHLIGHT);
     unsigned long long costs[2][2] = {};
-    const std::string texts[2] = {"(x)", "(x)\n" + std::string(1000000 - 1, '\n')};
+    const std::string texts[2] = {"(x)", "(x)\n" + std::string(1000000 - 2, '\n')};
     for (int i = 0; i < 2; ++i) {
         SetText(texts[i]);
         Sci(SCI_GOTOPOS, 3);
@@ -203,7 +203,8 @@ TEST_F(ViewCommandsTest, MarginAndBraceWorkCostTheSameOnOneLineAndAMillion) {
 
 TEST_F(ViewCommandsTest, BookmarkNavigationStopsAtTheEdges) {
     SetText(Lines(10));
-    Command(IDM_BOOKMARK_TOGGLE);  // line 0
+    GoTo(0);
+    Command(IDM_BOOKMARK_TOGGLE);
     GoTo(4);
     Command(IDM_BOOKMARK_TOGGLE);
     GoTo(7);

@@ -89,6 +89,11 @@ TEST_F(ViewSettingsTest, FirstStartTurnsOnTheMarginsGuidesAndBarsCentredAndShown
     EXPECT_EQ(Sci(SCI_STYLEGETBOLD, STYLE_DEFAULT), 1);
     EXPECT_EQ(Sci(SCI_GETFONTQUALITY), SC_EFF_QUALITY_LCD_OPTIMIZED);
     EXPECT_STREQ(App().fonts.marginFont.face, "Courier New");
+    // Line numbers and the text of every style are drawn in it too.
+    for (int style : {STYLE_LINENUMBER, 0, 5, 12}) {
+        EXPECT_EQ(StyleFont(style), "Courier New") << style;
+        EXPECT_EQ(Sci(SCI_STYLEGETBOLD, style), 1) << style;
+    }
 
     EXPECT_TRUE(IsWindowVisible(Frame()));
     EXPECT_FALSE(IsIconic(Frame()) || IsZoomed(Frame()));
@@ -179,21 +184,25 @@ TEST_F(ViewSettingsTest, ExitMaximisedOrMinimisedComesBackSoWithTheNormalRectang
 }
 
 TEST_F(ViewSettingsTest, FullScreenTwiceGivesBackTheEarlierPlacement) {
+    // Measured before the display's events are handled: the test display has
+    // no window manager, and without one a maximised window does not stay so.
     for (bool maximised : {false, true}) {
         SCOPED_TRACE(maximised);
         ShowWindow(Frame(), SW_RESTORE);
         SetWindowPos(Frame(), nullptr, 50, 60, 700, 500, SWP_NOZORDER);
         if (maximised) ShowWindow(Frame(), SW_MAXIMIZE);
         const RECT before = WindowRect();
-        Command(IDM_FULLSCREEN);
+        SendMessageA(Frame(), WM_COMMAND, IDM_FULLSCREEN, 0);
         EXPECT_TRUE(App().fullScreen.fullScreen);
         const RECT full = WindowRect();
         // Caption and menu above the top edge, borders off the sides.
-        EXPECT_LT(full.top, -GetSystemMetrics(SM_CYCAPTION));
-        EXPECT_LT(full.left, 0);
-        EXPECT_GT(full.right, GetSystemMetrics(SM_CXSCREEN));
+        const int h = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYEDGE);
+        EXPECT_EQ(full.left, -GetSystemMetrics(SM_CXFRAME) - 1);
+        EXPECT_EQ(full.top, -h - 2);
+        EXPECT_EQ(full.right - full.left, GetSystemMetrics(SM_CXSCREEN) + 5);
+        EXPECT_EQ(full.bottom - full.top, GetSystemMetrics(SM_CYSCREEN) + h + GetSystemMetrics(SM_CYFRAME) + 3);
         EXPECT_FALSE(Checked(IDM_FULLSCREEN));
-        Command(IDM_FULLSCREEN);
+        SendMessageA(Frame(), WM_COMMAND, IDM_FULLSCREEN, 0);
         EXPECT_FALSE(App().fullScreen.fullScreen);
         EXPECT_EQ(IsZoomed(Frame()) != 0, maximised);
         const RECT after = WindowRect();
@@ -201,6 +210,7 @@ TEST_F(ViewSettingsTest, FullScreenTwiceGivesBackTheEarlierPlacement) {
         EXPECT_EQ(after.top, before.top);
         EXPECT_EQ(after.right, before.right);
         EXPECT_EQ(after.bottom, before.bottom);
+        Pump();
     }
 }
 
