@@ -34,6 +34,8 @@ TEST_F(FrameTest, StartsUntitledAtTheFixedPlaceAndSize) {
     EXPECT_FALSE(Grey(IDM_EOL_UNIX));
     EXPECT_NE(GetClassLongPtrA(Frame(), GCLP_HICON), 0);
     // The editor fills the client area while no bar is shown.
+    App().view.statusBarVisible = App().view.toolbarVisible = false;
+    SendMessageA(Frame(), WM_SIZE, 0, 0);
     RECT client, editor;
     GetClientRect(Frame(), &client);
     GetWindowRect(Editor(), &editor);
