@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the program's own pictures: the icon (a quill over a written page, 16, 32 and 48 pixels) and
-the bookmark marker (a red diamond, 16 x 16 XPM). Standard library only; the outputs are committed so
+"""Draws the program's own pictures: the icon (a quill over a written page, 16, 32 and 48 pixels), the
+bookmark marker (a red diamond, 16 x 16 XPM) and the toolbar strip (thirty 16 x 16 pictures in one
+32-bit bitmap, #C0C0C0 transparent). Standard library only; the outputs are committed so
 the build never runs this. Usage: python3 tools/draw-pictures.py [output folder, default src/resources]
 """
 import math
@@ -314,12 +315,385 @@ def xpm_text():
     return "\n".join(lines) + "\n"
 
 
+# ---------------------------------------------------------------------------------------------
+# The toolbar strip: thirty 16 x 16 pictures side by side, drawn as pixel maps (one letter per
+# pixel, '.' for the transparent #C0C0C0). Small pictures read best with hard, dark outlines and
+# few colours, so they are drawn pixel by pixel rather than rasterised from shapes. No drawn pixel
+# may be #C0C0C0 itself, or it would vanish.
+
+TOOL_SIZE = 16
+TRANSPARENT = (0xC0, 0xC0, 0xC0)
+TOOL_PALETTE = {
+    "K": hex_colour("#303030"),  # outlines
+    "k": hex_colour("#000000"),
+    "g": hex_colour("#808080"),
+    "l": hex_colour("#E0E0E0"),
+    "s": hex_colour("#A8ACB4"),  # metal
+    "w": hex_colour("#FFFFFF"),
+    "t": hex_colour("#9AA6B4"),  # text lines on paper
+    "y": hex_colour("#F8D048"),  # folder front
+    "Y": hex_colour("#C8962A"),  # folder back
+    "n": hex_colour("#C88A44"),  # clipboard board
+    "N": hex_colour("#7A4A18"),
+    "b": hex_colour("#2A64C8"),
+    "B": hex_colour("#123C82"),
+    "c": hex_colour("#9CC8F4"),  # lens glint
+    "r": hex_colour("#E82020"),
+    "R": hex_colour("#8C0C0C"),
+    "G": hex_colour("#28B428"),
+    "D": hex_colour("#0E6A0E"),
+}
+
+TOOL_PICTURES = {
+    "page": """
+................
+..KKKKKKKKK.....
+..KwwwwwwwKK....
+..KwwwwwwwKwK...
+..KwwwwwwwKwwK..
+..KwwwwwwwKKKKK.
+..KwwwwwwwwwwwK.
+..KwwwwwwwwwwwK.
+..KwwwwwwwwwwwK.
+..KwwwwwwwwwwwK.
+..KwwwwwwwwwwwK.
+..KwwwwwwwwwwwK.
+..KwwwwwwwwwwwK.
+..KwwwwwwwwwwwK.
+..KKKKKKKKKKKKK.
+................""",
+    "folder": """
+................
+................
+.KKKK...........
+KYYYYK..........
+KYYYYYKKKKKKK...
+KYYYYYYYYYYYK...
+KYYYYYYYYYYYK...
+KYYYKKKKKKKKKKKK
+KYYKyyyyyyyyyyyK
+KYKyyyyyyyyyyyK.
+KYKyyyyyyyyyyyK.
+KKyyyyyyyyyyyK..
+KKyyyyyyyyyyyK..
+KKKKKKKKKKKKK...
+................
+................""",
+    "floppy": """
+................
+.KKKKKKKKKKKKKK.
+.KbbwwwwwwwwbbK.
+.KbbwwwwwwwwbbK.
+.KbbwttttttwbbK.
+.KbbwwwwwwwwbbK.
+.KbbwttttttwbbK.
+.KbbwwwwwwwwbbK.
+.KbbbbbbbbbbbbK.
+.KbbbbbbbbbbbbK.
+.KbbbssssssbbbK.
+.KbbbsKKsssbbbK.
+.KbbbsKKsssbbbK.
+.KbbbssssssbbbK.
+..KKKKKKKKKKKKK.
+................""",
+    "printer": """
+................
+....KKKKKKKK....
+....KwwwwwwK....
+....KwttttwK....
+....KwwwwwwK....
+..KKKKKKKKKKKK..
+.KllllllllllllK.
+.KllllllllllGlK.
+.KllllllllllllK.
+.KggggggggggggK.
+.KgKKKKKKKKKKgK.
+.KgKwwwwwwwwKgK.
+.KKKwttttttwKKK.
+...KwwwwwwwwK...
+...KKKKKKKKKK...
+................""",
+    "scissors": """
+................
+..s.........s...
+..Ks.......sK...
+...Ks.....sK....
+...Ks.....sK....
+....Ks...sK.....
+.....Ks.sK......
+......KsK.......
+.......K........
+......RKR.......
+.....RrRrR......
+..RRRrR.RrRRR...
+.RrrrrR.RrrrrR..
+.Rr..rR.Rr..rR..
+.RrrrrR.RrrrrR..
+..RRRR...RRRR...""",
+    "copy": """
+................
+KKKKKKK.........
+KwwwwwKK........
+KwtttwKwK.......
+KwwwwwKKKK......
+KwttKKKKKKK.....
+KwwwKwwwwwKK....
+KwttKwttttKwK...
+KwwwKwwwwwKKKK..
+KwttKwtttttttK..
+KwwwKwwwwwwwwK..
+KKKKKwtttttttK..
+....KwwwwwwwwK..
+....KwtttttttK..
+....KwwwwwwwwK..
+....KKKKKKKKKK..""",
+    "clipboard": """
+................
+......KKKK......
+..NNNKssssKNNN..
+.NnnnKKKKKKnnnN.
+.NnnwwwwwwwwnnN.
+.NnnwttttttwnnN.
+.NnnwwwwwwwwnnN.
+.NnnwttttttwnnN.
+.NnnwwwwwwwwnnN.
+.NnnwtttttwwnnN.
+.NnnwwwwwwwwnnN.
+.NnnwttttttwnnN.
+.NnnwwwwwwwwnnN.
+.NnnnnnnnnnnnnN.
+..NNNNNNNNNNNN..
+................""",
+    "cross": """
+................
+................
+..RR........RR..
+..RrR......RrR..
+...RrR....RrR...
+....RrR..RrR....
+.....RrRRrR.....
+......RrrR......
+......RrrR......
+.....RrRRrR.....
+....RrR..RrR....
+...RrR....RrR...
+..RrR......RrR..
+..RR........RR..
+................
+................""",
+    "undo": """
+................
+................
+................
+....B...........
+...BB...........
+..BbBBBBBBB.....
+.BbbbbbbbbbBB...
+..BbBBBBBBbbbB..
+...BB......BbbB.
+....B.......BbB.
+............BbB.
+............BbB.
+...........BbbB.
+.........BBbbB..
+.........BBBB...
+................""",
+    "binoculars": """
+................
+...KKK....KKK...
+..KggK....KggK..
+..KggK....KggK..
+.KKKKKKKKKKKKKK.
+.KgggKKggKKgggK.
+KggggKKKKKKggggK
+KggggK.KK.KggggK
+KggggK....KggggK
+KKKKKK....KKKKKK
+KbcbbK....KbcbbK
+KcbbbK....KcbbbK
+KbbbbK....KbbbbK
+KKKKKK....KKKKKK
+................
+................""",
+    "replace": """
+.KKK...KKK......
+KgggKKKgggK.....
+KgggKgKgggK.....
+KbbbK.KbbbK.....
+KbcbK.KbcbK.....
+KKKKK.KKKKK.....
+................
+................
+...........B....
+...........B....
+.BBB.......BBB..
+....B...r..B..B.
+.BBBB.rrrr.B..B.
+B...B...r..B..B.
+.BBBB......BBB..
+................""",
+    "find_page": """
+KKKKKKK.........
+KwwwwwKK........
+KwtttwKwK.......
+KwwwwwKKKK......
+KwttttttwK......
+KwwwwwwwwK......
+KwtKKK...KKK....
+KwKgggKKKgggK...
+KwKgggKgKgggK...
+KwKbbbK.KbbbK...
+KwKbcbK.KbcbK...
+KKKKKKK.KKKKK...
+................
+................
+................
+................""",
+    "console": """
+................
+gggggggggggggggg
+gbbbbbbbbbbbwwbg
+gggggggggggggggg
+gkkkkkkkkkkkkkkg
+gkwkkkkkkkkkkkkg
+gkkwkkkkkkkkkkkg
+gkkkwkkkkkkkkkkg
+gkkwkkkkkkkkkkkg
+gkwkkwwwwkkkkkkg
+gkkkkkkkkkkkkkkg
+gkkkkkkkkkkkkkkg
+gkkkkkkkkkkkkkkg
+gggggggggggggggg
+................
+................""",
+    "grid": """
+................
+KKKKKKKKKKKKKKK.
+KbbbbKbbbbKbbbK.
+KKKKKKKKKKKKKKK.
+KwwwwKwwwwKwwwK.
+KwwwwKwwwwKwwwK.
+KKKKKKKKKKKKKKK.
+KwwwwKwwwwKwwwK.
+KwwwwKwwwwKwwwK.
+KKKKKKKKKKKKKKK.
+KwwwwKwwwwKwwwK.
+KwwwwKwwwwKwwwK.
+KKKKKKKKKKKKKKK.
+................
+................
+................""",
+    "play": """
+................
+...DD...........
+...DGD..........
+...DGGD.........
+...DGGGD........
+...DGGGGD.......
+...DGGGGGD......
+...DGGGGGGD.....
+...DGGGGGGGD....
+...DGGGGGGD.....
+...DGGGGGD......
+...DGGGGD.......
+...DGGGD........
+...DGGD.........
+...DGD..........
+...DD...........""",
+    "help": """
+.....BBBBBB.....
+...BBbbbbbbBB...
+..BbbbwwwwbbbB..
+.BbbbwwbbwwbbbB.
+.BbbbwwbbwwbbbB.
+BbbbbbbbbwwbbbbB
+BbbbbbbbwwbbbbbB
+BbbbbbbwwbbbbbbB
+BbbbbbbwwbbbbbbB
+BbbbbbbbbbbbbbbB
+.BbbbbbwwbbbbbB.
+.BbbbbbwwbbbbbB.
+..BbbbbbbbbbbB..
+...BBbbbbbbBB...
+.....BBBBBB.....
+................""",
+}
+
+
+def tool_pixels(name):
+    rows = TOOL_PICTURES[name].strip("\n").split("\n")
+    if len(rows) != TOOL_SIZE or any(len(r) != TOOL_SIZE for r in rows):
+        raise SystemExit("toolbar picture %s is not %d x %d" % (name, TOOL_SIZE, TOOL_SIZE))
+    return [[None if ch == "." else TOOL_PALETTE[ch] for ch in row] for row in rows]
+
+
+def mirrored(pixels):
+    return [row[::-1] for row in pixels]
+
+
+def recoloured(pixels, mapping):
+    return [[mapping.get(p, p) if p is not None else None for p in row] for row in pixels]
+
+
+def greyed(pixels):
+    """The disabled look: the picture's lightness, pressed into a pale band of greys."""
+    def grey(p):
+        lum = 0.30 * p[0] + 0.59 * p[1] + 0.11 * p[2]
+        v = int(round(0x78 + lum * 0.45))
+        if v == TRANSPARENT[0]:
+            v += 1
+        return (v, v, v)
+    return [[grey(p) if p is not None else None for p in row] for row in pixels]
+
+
+def darkened(pixels):
+    return [[tuple(int(c * 0.55) for c in p) if p is not None else None for p in row] for row in pixels]
+
+
+def toolbar_strip():
+    """The thirty pictures in their fixed order; a disabled button shows its picture + 16."""
+    floppy = tool_pixels("floppy")
+    red_floppy = recoloured(floppy, {TOOL_PALETTE["b"]: TOOL_PALETTE["r"]})
+    enabled = [tool_pixels(n) for n in ("scissors", "copy", "clipboard", "cross")] + [
+        tool_pixels("undo"), mirrored(tool_pixels("undo")), tool_pixels("binoculars"), tool_pixels("replace")]
+    pictures = [tool_pixels("page"), tool_pixels("folder"), floppy, tool_pixels("printer")]  # 0-3
+    pictures += enabled                                                                       # 4-11
+    pictures += [tool_pixels(n) for n in ("find_page", "console", "grid", "play", "help")]    # 12-16
+    pictures += [red_floppy, greyed(floppy), greyed(tool_pixels("printer"))]                 # 17-19
+    pictures += [greyed(p) for p in enabled]                                                  # 20-27
+    pictures += [greyed(tool_pixels("play")), darkened(tool_pixels("console"))]              # 28-29
+    assert len(pictures) == 30
+    for p in pictures:
+        for row in p:
+            if TRANSPARENT in row:
+                raise SystemExit("a drawn toolbar pixel is the transparent colour")
+    return pictures
+
+
+def bmp_bytes(pictures):
+    """One 32-bit bottom-up bitmap, pictures side by side; the transparent colour has alpha 0."""
+    width, height = TOOL_SIZE * len(pictures), TOOL_SIZE
+    pixels = bytearray()
+    for y in range(height - 1, -1, -1):
+        for p in pictures:
+            for rgb in p[y]:
+                if rgb is None:
+                    pixels += bytes((TRANSPARENT[2], TRANSPARENT[1], TRANSPARENT[0], 0))
+                else:
+                    pixels += bytes((rgb[2], rgb[1], rgb[0], 255))
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 32, 0, len(pixels), 2835, 2835, 0, 0)
+    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
+    return header + info + bytes(pixels)
+
+
 def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src", "resources")
     with open(os.path.join(out, "quillforge.ico"), "wb") as f:
         f.write(ico_bytes([draw_icon(n) for n in (16, 32, 48)]))
     with open(os.path.join(out, "bookmark.xpm"), "w", newline="\n") as f:
         f.write(xpm_text())
+    with open(os.path.join(out, "toolbar.bmp"), "wb") as f:
+        f.write(bmp_bytes(toolbar_strip()))
 
 
 if __name__ == "__main__":

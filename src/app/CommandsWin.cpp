@@ -16,6 +16,7 @@
 #include "view/ViewCommands.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
+#include "language/ExtensionsDialog.h"
 #include "language/Folding.h"
 #include "language/Profiles.h"
 #include "resources/ResourceIds.h"
@@ -124,6 +125,29 @@ constexpr CommandEntry kCommands[] = {
     {IDM_ABOUT, [] { ShowAbout(); }},
 
     // Status bar and toolbar
+    // The check mark tells which way the switch goes; it and the flag always agree.
+    {IDM_STATUSBAR, [] {
+         AppState &app = App();
+         const bool on = !IsMenuItemChecked(IDM_STATUSBAR);
+         app.view.statusBarVisible = on;
+         CheckMenuItem(app.shell.menu, IDM_STATUSBAR, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+         if (on)
+             CreateStatusBar();
+         else
+             DestroyStatusBar();
+         LayoutChildren(app.view.statusBarVisible, app.view.toolbarVisible);
+     }},
+    {IDM_TOOLBAR, [] {
+         AppState &app = App();
+         const bool on = !IsMenuItemChecked(IDM_TOOLBAR);
+         app.view.toolbarVisible = on;
+         CheckMenuItem(app.shell.menu, IDM_TOOLBAR, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+         if (on)
+             CreateToolbar();
+         else
+             DestroyToolbar();
+         LayoutChildren(app.view.statusBarVisible, app.view.toolbarVisible);
+     }},
 
     // Find, replace, go to line
 
@@ -134,6 +158,7 @@ constexpr CommandEntry kCommands[] = {
     // Printing
 
     // Extensions
+    {IDM_EXTENSIONS, [] { ShowExtensionsDialog(); }},
 };
 
 }  // namespace

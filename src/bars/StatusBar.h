@@ -6,10 +6,16 @@ namespace qf {
 inline constexpr int kStatusPartEol = 3;
 inline constexpr int kStatusPartEncoding = 4;
 
+// Creates the bar in `statusBar` (nothing when it already exists). It gets its
+// fields at the next layout.
 void CreateStatusBar();
-void DestroyStatusBar();  // also clears the handle
+void DestroyStatusBar();  // also clears the handle, so nothing is sent to a dead window
+// Divides the bar into its fields after a move and fills every field.
 void LayoutStatusBarParts();
+// Refreshes every field from the editor: caret, length, selection, line ends,
+// encoding and overtype. Its cost does not depend on the document's size.
 void UpdateStatusBarCaret();
+// Writes one field; without a bar nothing happens.
 void SetStatusText(int part, const char *text);
 
 }  // namespace qf

@@ -1,4 +1,4 @@
-// The toolbar: twenty buttons with pictures, tooltips and states.
+// The toolbar: twenty entries with pictures, tooltips and states.
 #pragma once
 #include <windows.h>
 #include <commctrl.h>
@@ -8,10 +8,13 @@ namespace qf {
 inline constexpr int kSaveImageModified = 17;
 inline constexpr int kSaveImageNormal = 2;
 
+// Builds and shows the toolbar in `toolbar` (nothing when it already exists).
 void CreateToolbar();
-void DestroyToolbar();  // also clears the handle
+void DestroyToolbar();  // also clears the handle and frees the pictures
+// Enables or greys Paste, Find, Replace, Delete, Cut, Copy, Undo and Redo.
 void UpdateToolbarState();
 void SetSaveButtonImage(int image);
+// Answers a tooltip request for one of the toolbar's commands.
 void HandleToolbarTooltip(NMTTDISPINFOA *request);
 
 }  // namespace qf

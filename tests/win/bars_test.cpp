@@ -1,0 +1,414 @@
+// The status bar and the toolbar in the real frame: field texts, layout,
+// overtype, tooltips, button states and their cost on a large document.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "UiFixture.h"
+#include "app/Frame.h"
+#include "bars/StatusBar.h"
+#include "bars/StatusFields.h"
+#include "bars/Toolbar.h"
+#include "document/Document.h"
+#include "resources/ResourceIds.h"
+
+using namespace qftest;
+
+namespace {
+
+class BarsTest : public UiTest {
+protected:
+    HWND StatusBar() { return App().shell.statusBar; }
+    HWND Toolbar() { return App().shell.toolbar; }
+
+    void ShowBoth() {
+        if (!Checked(IDM_STATUSBAR)) Command(IDM_STATUSBAR);
+        if (!Checked(IDM_TOOLBAR)) Command(IDM_TOOLBAR);
+        ASSERT_NE(StatusBar(), nullptr);
+        ASSERT_NE(Toolbar(), nullptr);
+    }
+
+    // Lets the editor paint, which is when it sends its update notification.
+    void Refresh() {
+        Pump();
+        InvalidateRect(Editor(), nullptr, FALSE);
+        UpdateWindow(Editor());
+        Pump();
+    }
+
+    std::string Field(int part) {
+        char text[256] = {};
+        SendMessageA(StatusBar(), SB_GETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
+        return text;
+    }
+
+    void ResizeFrame(int width, int height) {
+        SetWindowPos(Frame(), nullptr, 0, 0, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        Pump();
+    }
+
+    bool Enabled(int command) { return SendMessageA(Toolbar(), TB_ISBUTTONENABLED, command, 0) != 0; }
+    int Picture(int command) { return static_cast<int>(SendMessageA(Toolbar(), TB_GETBITMAP, command, 0)); }
+
+    void EmptyClipboard() {
+        ASSERT_TRUE(OpenClipboard(Frame()));
+        ::EmptyClipboard();
+        CloseClipboard();
+    }
+};
+
+RECT WindowRectIn(HWND child, HWND parent) {
+    RECT rect;
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT *>(&rect), 2);
+    return rect;
+}
+
+}  // namespace
+
+TEST_F(BarsTest, FieldTextsFollowTheCaret) {
+    Command(IDM_STATUSBAR);
+    struct Case {
+        const char *text;
+        bool utf8;
+        int anchor, caret;
+        const char *caretField, *selection, *length;
+    };
+    const Case cases[] = {
+        {"", false, 0, 0, "line: 1  column: 1", "sel: 0", "ch: 0"},
+        {"abc\r\ndefgh", false, 7, 7, "line: 2  column: 3", "sel: 0", "ch: 10"},
+        // Right to left on one line: the caret's own column.
+        {"abc\r\ndefgh", false, 9, 6, "line: 2  column: 2", "sel: 3", "ch: 10"},
+        {"abc\r\ndefgh", false, 6, 9, "line: 2  column: 5", "sel: 3", "ch: 10"},
+        // Over several lines, either way: the caret's line and column, never
+        // a column longer than the line.
+        {"abcdef\r\nx\r\nyz", false, 2, 12, "line: 3  column: 2", "sel: 10", "ch: 13"},
+        {"abcdef\r\nx\r\nyz", false, 12, 2, "line: 1  column: 3", "sel: 10", "ch: 13"},
+        {"abcdef\r\nx\r\nyz", false, 5, 9, "line: 2  column: 2", "sel: 4", "ch: 13"},
+        // A tab is one column.
+        {"\t\tx", false, 3, 3, "line: 1  column: 4", "sel: 0", "ch: 3"},
+        // Characters of several bytes are one column each; "ch:" counts bytes.
+        {"\xC3\xA9\xE2\x82\xACx", true, 6, 6, "line: 1  column: 4", "sel: 0", "ch: 6"},
+        {"\xC3\xA9\xE2\x82\xACx", true, 0, 5, "line: 1  column: 3", "sel: 5", "ch: 6"},
+        // In a single-byte document every byte is a column.
+        {"\xC3\xA9x", false, 3, 3, "line: 1  column: 4", "sel: 0", "ch: 3"},
+    };
+    for (const Case &c : cases) {
+        Sci(SCI_SETCODEPAGE, c.utf8 ? SC_CP_UTF8 : 0);
+        SetText(c.text);
+        Sci(SCI_SETSEL, c.anchor, c.caret);
+        Refresh();
+        EXPECT_EQ(Field(0), c.caretField) << c.text << " " << c.anchor << "-" << c.caret;
+        EXPECT_EQ(Field(2), c.selection) << c.text << " " << c.anchor << "-" << c.caret;
+        EXPECT_EQ(Field(1), c.length) << c.text;
+    }
+}
+
+TEST_F(BarsTest, TypingRefreshesTheFields) {
+    Command(IDM_STATUSBAR);
+    Type("mov eax, 1");
+    Refresh();
+    EXPECT_EQ(Field(0), "line: 1  column: 11");
+    EXPECT_EQ(Field(1), "ch: 10");
+    EXPECT_EQ(Field(3), "WINDOWS");
+    EXPECT_EQ(Field(4), "ANSI");
+    EXPECT_EQ(Field(5), " INS");
+}
+
+TEST_F(BarsTest, BothBarsLeaveTheEditorTheSpaceBetweenThem) {
+    ShowBoth();
+    for (const auto [width, height] : std::array<std::pair<int, int>, 4>{{{900, 755}, {640, 480}, {1200, 300}, {420, 900}}}) {
+        ResizeFrame(width, height);
+        RECT client;
+        GetClientRect(Frame(), &client);
+        const RECT toolbar = WindowRectIn(Toolbar(), Frame());
+        const RECT status = WindowRectIn(StatusBar(), Frame());
+        const RECT editor = WindowRectIn(Editor(), Frame());
+        EXPECT_EQ(toolbar.top, 0) << width << "x" << height;
+        EXPECT_EQ(status.bottom, client.bottom) << width << "x" << height;
+        EXPECT_EQ(status.right - status.left, client.right);
+        EXPECT_EQ(editor.left, 0);
+        EXPECT_EQ(editor.right, client.right);
+        // No gap and no overlap: the editor fills exactly what the bars leave.
+        EXPECT_GE(editor.top, toolbar.bottom) << width << "x" << height;
+        EXPECT_LE(editor.top - toolbar.bottom, 2) << width << "x" << height;
+        EXPECT_EQ(editor.bottom, status.top) << width << "x" << height;
+
+        RECT bar;
+        GetClientRect(StatusBar(), &bar);
+        std::array<int, qf::kStatusPartCount> edges{};
+        ASSERT_EQ(SendMessageA(StatusBar(), SB_GETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data())),
+                  qf::kStatusPartCount);
+        EXPECT_EQ(edges, qf::StatusPartEdges(bar.right)) << width;
+    }
+}
+
+TEST_F(BarsTest, OvertypeFieldTellsTheEditorsStateAfterResizeAndToggling) {
+    Command(IDM_STATUSBAR);
+    Refresh();
+    EXPECT_EQ(Field(5), " INS");
+    Sci(SCI_SETOVERTYPE, 1);
+    Refresh();
+    EXPECT_EQ(Field(5), " OVR");
+    ResizeFrame(700, 500);
+    EXPECT_EQ(Field(5), " OVR");
+    Command(IDM_STATUSBAR);
+    EXPECT_EQ(StatusBar(), nullptr);
+    Command(IDM_STATUSBAR);
+    ASSERT_NE(StatusBar(), nullptr);
+    EXPECT_EQ(Field(5), " OVR");
+    // The Insert key's command refreshes through this call after the editor switched.
+    Sci(SCI_SETOVERTYPE, 0);
+    qf::UpdateStatusBarCaret();
+    EXPECT_EQ(Field(5), " INS");
+}
+
+TEST_F(BarsTest, ANewBarShowsEveryFieldAtOnce) {
+    SetText("one\r\ntwo");
+    Sci(SCI_SETSEL, 5, 8);
+    Command(IDM_ENC_UCS2LE);
+    qf::ApplyEolMode(qf::EolMode::Unix);
+    Command(IDM_STATUSBAR);
+    EXPECT_EQ(Field(3), "UNIX");
+    EXPECT_EQ(Field(0), "line: 2  column: 4");
+    EXPECT_EQ(Field(1), "ch: 8");
+    EXPECT_EQ(Field(2), "sel: 3");
+    EXPECT_EQ(Field(4), "UCS-2 Little Endian");
+    EXPECT_EQ(Field(5), " INS");
+    ResizeFrame(800, 600);
+    EXPECT_EQ(Field(4), "UCS-2 Little Endian");
+    Command(IDM_ENC_UCS2BE);
+    EXPECT_EQ(Field(4), "UCS-2 Big Endian");
+    ResizeFrame(820, 600);
+    EXPECT_EQ(Field(4), "UCS-2 Big Endian");
+}
+
+TEST_F(BarsTest, SwitchesSetFlagMarkAndHandleTogether) {
+    for (int round = 0; round < 2; ++round) {
+        Command(IDM_STATUSBAR);
+        Command(IDM_TOOLBAR);
+        EXPECT_TRUE(App().view.statusBarVisible);
+        EXPECT_TRUE(App().view.toolbarVisible);
+        EXPECT_TRUE(Checked(IDM_STATUSBAR));
+        EXPECT_TRUE(Checked(IDM_TOOLBAR));
+        EXPECT_TRUE(IsWindowVisible(StatusBar()));
+        EXPECT_TRUE(IsWindowVisible(Toolbar()));
+        EXPECT_EQ(GetDlgCtrlID(StatusBar()), 2000);
+        EXPECT_EQ(GetDlgCtrlID(Toolbar()), 40);
+        EXPECT_EQ(SendMessageA(Toolbar(), TB_BUTTONCOUNT, 0, 0), 20);
+
+        const HWND oldStatus = StatusBar(), oldToolbar = Toolbar();
+        Command(IDM_STATUSBAR);
+        Command(IDM_TOOLBAR);
+        EXPECT_FALSE(App().view.statusBarVisible);
+        EXPECT_FALSE(App().view.toolbarVisible);
+        EXPECT_FALSE(Checked(IDM_STATUSBAR));
+        EXPECT_FALSE(Checked(IDM_TOOLBAR));
+        EXPECT_EQ(StatusBar(), nullptr);
+        EXPECT_EQ(Toolbar(), nullptr);
+        EXPECT_FALSE(IsWindow(oldStatus));
+        EXPECT_FALSE(IsWindow(oldToolbar));
+        // With the bars gone the editor has the whole client area again, and
+        // writers of the status fields find nothing to write to.
+        RECT client;
+        GetClientRect(Frame(), &client);
+        const RECT editor = WindowRectIn(Editor(), Frame());
+        EXPECT_EQ(editor.top, 0);
+        EXPECT_EQ(editor.bottom, client.bottom);
+        Command(IDM_ENC_UTF8);
+        Command(IDM_ENC_ANSI);
+        Type("x");
+    }
+}
+
+TEST_F(BarsTest, TooltipsForEveryButtonAndNoneForOthers) {
+    Command(IDM_TOOLBAR);
+    const std::pair<int, const char *> cases[] = {
+        {IDM_NEW, "New (Ctrl + N)"},
+        {IDM_OPEN, "Open (Ctrl + O)"},
+        {IDM_SAVE, "Save (Ctrl + S)"},
+        {IDM_PRINT, "Print (Ctrl + P)"},
+        {IDM_CUT, "Cut (Ctrl + X)"},
+        {IDM_COPY, "Copy (Ctrl + C)"},
+        {IDM_PASTE, "Paste (Ctrl + V)"},
+        {IDM_DELETE, "Delete ({Del})"},
+        {IDM_UNDO, "Undo (Ctrl + Z)"},
+        {IDM_REDO, "Redo (Ctrl + Y)"},
+        {IDM_FIND, "Find (Ctrl + F)"},
+        {IDM_REPLACE, "Replace (Ctrl + H)"},
+        {IDM_EXECUTE, "Execute Commands ({F8})"},
+        {IDM_PROGRAM_RUN, "Run Stored Program ({F10})"},
+        {IDM_ABOUT, "About ({F1})"},
+        {IDM_EXIT, nullptr},
+        {0, nullptr},
+    };
+    for (const auto &[command, text] : cases) {
+        NMTTDISPINFOA request{};
+        request.hdr.hwndFrom = reinterpret_cast<HWND>(SendMessageA(Toolbar(), TB_GETTOOLTIPS, 0, 0));
+        request.hdr.idFrom = static_cast<UINT_PTR>(command);
+        request.hdr.code = TTN_NEEDTEXTA;
+        const char untouched[] = "untouched";
+        request.lpszText = const_cast<char *>(untouched);
+        SendMessageA(Frame(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
+        EXPECT_STREQ(request.lpszText, text ? text : untouched) << command;
+    }
+    // The toolbar's own tooltip window asks the frame for the text.
+    const HWND tips = reinterpret_cast<HWND>(SendMessageA(Toolbar(), TB_GETTOOLTIPS, 0, 0));
+    ASSERT_NE(tips, nullptr);
+    char text[80] = {};
+    TOOLINFOA tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = Toolbar();
+    tool.uId = IDM_PROGRAM_RUN;
+    tool.lpszText = text;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, "Run Stored Program ({F10})");
+}
+
+TEST_F(BarsTest, ButtonStatesFollowTheDocumentTheSelectionAndTheClipboard) {
+    EmptyClipboard();
+    Command(IDM_TOOLBAR);
+    // Empty document, nothing to undo, empty clipboard: only the fixed five work.
+    for (int command : {IDM_PASTE, IDM_FIND, IDM_REPLACE, IDM_DELETE, IDM_CUT, IDM_COPY, IDM_UNDO, IDM_REDO}) {
+        EXPECT_FALSE(Enabled(command)) << command;
+        EXPECT_GE(Picture(command), 20) << command;
+    }
+    for (int command : {IDM_NEW, IDM_OPEN, IDM_SAVE, IDM_PROGRAM_RUN, IDM_ABOUT}) EXPECT_TRUE(Enabled(command));
+    EXPECT_EQ(Picture(IDM_PASTE), 22);
+    EXPECT_EQ(Picture(IDM_FIND), 26);
+
+    // Text without a selection: Delete works on the caret's character.
+    Type("abc");
+    Refresh();
+    EXPECT_TRUE(Enabled(IDM_FIND));
+    EXPECT_TRUE(Enabled(IDM_REPLACE));
+    EXPECT_TRUE(Enabled(IDM_DELETE));
+    EXPECT_EQ(Picture(IDM_DELETE), 7);
+    EXPECT_FALSE(Enabled(IDM_CUT));
+    EXPECT_EQ(Picture(IDM_COPY), 21);
+    EXPECT_TRUE(Enabled(IDM_UNDO));
+    EXPECT_EQ(Picture(IDM_UNDO), 8);
+    EXPECT_FALSE(Enabled(IDM_REDO));
+
+    // A selection and a copy.
+    Sci(SCI_SETSEL, 0, 2);
+    Sci(SCI_COPY);
+    Refresh();
+    EXPECT_TRUE(Enabled(IDM_CUT));
+    EXPECT_EQ(Picture(IDM_COPY), 5);
+    EXPECT_TRUE(Enabled(IDM_PASTE));
+    EXPECT_EQ(Picture(IDM_PASTE), 6);
+
+    Sci(SCI_UNDO);
+    Refresh();
+    EXPECT_TRUE(Enabled(IDM_REDO));
+    EXPECT_EQ(Picture(IDM_REDO), 9);
+
+    // A clipboard emptied elsewhere greys Paste at the next refresh.
+    EmptyClipboard();
+    qf::UpdateToolbarState();
+    EXPECT_FALSE(Enabled(IDM_PASTE));
+    EXPECT_EQ(Picture(IDM_PASTE), 22);
+}
+
+TEST_F(BarsTest, SavePictureTellsWhetherTheDocumentIsModified) {
+    Command(IDM_TOOLBAR);
+    EXPECT_EQ(Picture(IDM_SAVE), 2);
+    Type("x");
+    EXPECT_EQ(Picture(IDM_SAVE), 17);
+    // A toolbar made while the document is modified shows it at once.
+    Command(IDM_TOOLBAR);
+    Command(IDM_TOOLBAR);
+    EXPECT_EQ(Picture(IDM_SAVE), 17);
+    qf::SetSaveButtonImage(qf::kSaveImageNormal);
+    EXPECT_EQ(Picture(IDM_SAVE), 2);
+}
+
+// Speed: one refresh of both bars on a 1-line and a 1,000,000-line document,
+// and the arrow key held down on a 100 MB document. Prints figures; run with
+// --gtest_also_run_disabled_tests.
+TEST_F(BarsTest, DISABLED_RefreshCostDoesNotGrowWithTheDocument) {
+    ShowBoth();
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    auto microsecondsPer = [&](int rounds, auto &&step) {
+        LARGE_INTEGER start, end;
+        QueryPerformanceCounter(&start);
+        for (int i = 0; i < rounds; ++i) step();
+        QueryPerformanceCounter(&end);
+        return 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart / rounds;
+    };
+    auto refresh = [] {
+        qf::UpdateStatusBarCaret();
+        qf::UpdateToolbarState();
+    };
+    const int rounds = 20000;
+    for (bool utf8 : {false, true}) {
+        Sci(SCI_SETCODEPAGE, utf8 ? SC_CP_UTF8 : 0);
+        SetText("mov eax, 1\r\n");
+        Sci(SCI_GOTOPOS, 3);
+        const double small = microsecondsPer(rounds, refresh);
+        std::string big;
+        for (int i = 0; i < 1000000; ++i) big += "mov eax, 1\r\n";
+        SetText(big);
+        Sci(SCI_GOTOPOS, big.size() / 2 + 3);
+        const double large = microsecondsPer(rounds, refresh);
+        std::printf("refresh of both bars (%s): 1 line %.2f us, 1,000,000 lines %.2f us\n", utf8 ? "UTF-8" : "ANSI",
+                    small, large);
+    }
+    std::string huge;
+    huge.reserve(100u << 20);
+    while (huge.size() < (100u << 20)) huge += "        mov     eax, [ebx+ecx*4+0x10]   ; a typical line of assembly\r\n";
+    SetText(huge);
+    Sci(SCI_SETCODEPAGE, SC_CP_UTF8);
+    Sci(SCI_GOTOLINE, Sci(SCI_GETLINECOUNT) / 2);
+    const double perKey = microsecondsPer(2000, [&] {
+        SendMessageA(Editor(), WM_KEYDOWN, VK_DOWN, 0);
+        Refresh();
+    });
+    std::printf("arrow down on %zu MB with both bars: %.1f us per key, painting included\n", huge.size() >> 20,
+                perKey);
+}
+
+// Writes what the frame shows with both bars to a bitmap for a person to look
+// at; run with --gtest_also_run_disabled_tests and QF_SHOT=<Windows path>.
+TEST_F(BarsTest, DISABLED_Screenshot) {
+    ShowBoth();
+    ResizeFrame(900, 500);
+    SetText("; a small program\r\n\tmov\teax, 1\r\n\tret\r\n");
+    Sci(SCI_SETSEL, 20, 24);
+    Refresh();
+    RedrawWindow(Frame(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Pump();
+    Sleep(300);
+    Pump();
+    RECT window;
+    GetWindowRect(Frame(), &window);
+    const int width = window.right - window.left, height = window.bottom - window.top;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void *bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, window.left, window.top, SRCCOPY);
+    SelectObject(memory, old);
+    const DWORD stride = (width * 3 + 3) & ~3;
+    const DWORD size = stride * height;
+    BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
+                          sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    const char *path = getenv("QF_SHOT");
+    FILE *out = std::fopen(path ? path : "Z:\\tmp\\bars-shot.bmp", "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(&file, sizeof(file), 1, out);
+    std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out);
+    std::fwrite(bits, size, 1, out);
+    std::fclose(out);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+}
