@@ -11,7 +11,9 @@
 #include "search/Find.h"
 #include "tools/Tools.h"
 #include "settings/ViewSettings.h"
+#include "tools/About.h"
 #include "view/FullScreen.h"
+#include "view/SettingsDialogs.h"
 #include "view/ViewCommands.h"
 #include "document/ConversionCommands.h"
 #include "document/Document.h"
@@ -92,6 +94,39 @@ constexpr CommandEntry kCommands[] = {
     {IDM_FOLDSTYLE_SIMPLECONT, [] { ChooseFoldStyle(6); }},
 
     // Editing and view commands, fonts and small dialogs
+    {IDM_UNDO, [] { App().sci(SCI_UNDO); }},
+    {IDM_REDO, [] { App().sci(SCI_REDO); }},
+    {IDM_CUT, [] { App().sci(SCI_CUT); }},
+    {IDM_COPY, [] { App().sci(SCI_COPY); }},
+    {IDM_PASTE, [] { App().sci(SCI_PASTE); }},
+    {IDM_DELETE, [] { App().sci(SCI_CLEAR); }},
+    {IDM_SELECTALL, [] { SelectAll(); }},
+    {IDM_INSERTTAB, [] { App().sci(SCI_TAB); }},
+    {IDM_REMOVETAB, [] { App().sci(SCI_BACKTAB); }},
+    {IDM_UPPERCASE, [] { App().sci(SCI_UPPERCASE); }},
+    {IDM_LOWERCASE, [] { App().sci(SCI_LOWERCASE); }},
+    {IDM_ZOOMIN, [] { App().sci(SCI_ZOOMIN); }},
+    {IDM_ZOOMOUT, [] { App().sci(SCI_ZOOMOUT); }},
+    {IDM_TIMEDATE, [] { InsertTimeStamp(); }},
+    {IDM_INSERTKEY, [] { InsertKey(); }},
+    {IDM_EMPTYCLIPBOARD, [] { EmptyClipboardCommand(); }},
+    {IDM_BOOKMARK_TOGGLE, [] { ToggleBookmarkAtCaret(); }},
+    {IDM_BOOKMARK_NEXT, [] { NextBookmark(); }},
+    {IDM_BOOKMARK_PREV, [] { PreviousBookmark(); }},
+    {IDM_BOOKMARK_CLEARALL, [] { ClearBookmarks(); }},
+    {IDM_LINENUMBERS, [] { ToggleLineNumbers(); }},
+    {IDM_WORDWRAP, [] { ToggleWordWrap(); }},
+    {IDM_INDENTGUIDE, [] { ToggleIndentGuides(); }},
+    {IDM_SHOWSPECIAL, [] { ToggleSpecialChars(); }},
+    {IDM_BOOKMARKMARGIN, [] { ToggleBookmarkMargin(); }},
+    {IDM_FOLDERMARGIN, [] { ToggleFoldMargin(); }},
+    {IDM_BRACEHIGHLIGHT, [] { ToggleBraceHighlight(); }},
+    {IDM_HIGHLIGHTLINE, [] { ToggleCurrentLineHighlight(); }},
+    {IDM_FULLSCREEN, [] { ToggleFullScreen(); }},
+    {IDM_FONTS, [] { ShowFontsDialog(); }},
+    {IDM_TABSIZE, [] { ShowTabSizeDialog(); }},
+    {IDM_COLOURS, [] { ShowColoursDialog(); }},
+    {IDM_ABOUT, [] { ShowAbout(); }},
 
     // Status bar and toolbar
     // The check mark tells which way the switch goes; it and the flag always agree.
