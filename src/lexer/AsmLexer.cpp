@@ -396,22 +396,23 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
         const bool wordStart = !(FoldClassOf(chPrev) & kFoldWordCharClass);
 
         if ((cls & (kBlockStartClass | kConditionalStartClass | kRepeatStartClass | kStarClass)) || i == start) {
-            FoldKind block = FoldKind::None;
-            FoldKind conditional = FoldKind::None;
-            bool repeat = false;
-            if (wordStart && (cls & (kBlockStartClass | kConditionalStartClass | kRepeatStartClass))) {
-                const FoldWordAt word(styler, i);
-                if (cls & kBlockStartClass) block = KindOf(kBlockWords, word.View());
-                if (cls & kConditionalStartClass) conditional = KindOf(kConditionalWords, word.View());
-                repeat = (cls & kRepeatStartClass) && IsRepeatWord(word.View());
-            } else if ((cls & kRepeatStartClass) && chPrev != '.' && options.repeat) {
-                // A repeat word is looked for even inside a directive.
-                repeat = IsRepeatWord(FoldWordAt(styler, i).View());
-            }
+            const bool wordCandidate = wordStart && (cls & (kBlockStartClass | kConditionalStartClass | kRepeatStartClass));
+            // A repeat word is looked for even inside a directive.
+            const bool innerRepeat = !wordStart && (cls & kRepeatStartClass) && chPrev != '.' && options.repeat;
             const bool comment = options.comment && ((cls & kStarClass) || i == start);
-            if (block != FoldKind::None || conditional != FoldKind::None || repeat || comment) {
+            if (wordCandidate || innerRepeat || comment) {
                 const int style = styleAt(i);
                 const bool inDirective = style == AsmStyle::Directive || style == AsmStyle::Preprocessor;
+                // Fold words count only in directives, so the word is read only there.
+                FoldKind block = FoldKind::None;
+                FoldKind conditional = FoldKind::None;
+                bool repeat = false;
+                if (inDirective && (wordCandidate || innerRepeat)) {
+                    const FoldWordAt word(styler, i);
+                    if (wordCandidate && (cls & kBlockStartClass)) block = KindOf(kBlockWords, word.View());
+                    if (wordCandidate && (cls & kConditionalStartClass)) conditional = KindOf(kConditionalWords, word.View());
+                    repeat = (cls & kRepeatStartClass) && IsRepeatWord(word.View());
+                }
 
                 if (style == AsmStyle::Directive) {
                     switch (block) {
