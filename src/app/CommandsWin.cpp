@@ -225,27 +225,14 @@ void UpdateMenuState() {
 }
 
 void RefreshText() {
-    AppState &app = App();
-    const SciCall &sci = app.sci;
-    const sptr_t caret = sci(SCI_GETCURRENTPOS);
-    const sptr_t firstVisibleLine = sci(SCI_GETFIRSTVISIBLELINE);
-    const bool modified = app.document.modified;
-
-    // Set as one undoable edit; cleared and added rather than SCI_SETTEXT so
-    // that zero bytes in the text survive the round trip.
-    const std::string text = sci.Text();
-    sci(SCI_BEGINUNDOACTION);
-    sci.SetText(text);
-    sci(SCI_ENDUNDOACTION);
-
-    app.document.modified = modified;
-    sci(SCI_LINESCROLL, 0, firstVisibleLine);
-    sci(SCI_SETANCHOR, static_cast<uptr_t>(caret));
-    sci(SCI_SETCURRENTPOS, static_cast<uptr_t>(caret));
-    if (!app.document.modified) {
-        UpdateTitle(TitleMode::Plain);
-        if (app.view.toolbarVisible) SetSaveButtonImage(kSaveImageNormal);
-    }
+    // The text itself is unchanged, so only its colours and folds are
+    // redone: styling restarts at the top of the document and the editor
+    // styles what is shown at once and the rest in idle time. Neither the
+    // text nor the undo history, the modified flag, the caret or the view
+    // are touched, which keeps a language change instant on a huge file.
+    const SciCall &sci = App().sci;
+    sci(SCI_STARTSTYLING, 0);
+    InvalidateRect(App().shell.editorWindow, nullptr, FALSE);
 }
 
 }  // namespace qf
