@@ -1,7 +1,7 @@
 // A small console tool for the captured-run tests. The first argument picks
 // what it does:
 //   interleave N   N numbered lines, alternately to standard output and standard error
-//   big N          N lines of 64 bytes to standard output
+//   big N          N lines of 63 bytes to standard output
 //   forever        starts a copy of itself that waits for ever, prints both
 //                  process ids, then writes a tick now and then and never ends
 //   stdin          reads standard input to its end, then says so
@@ -52,7 +52,7 @@ int main(int argc, char **argv) {
         std::string block;
         for (int i = 1; i <= count; ++i) {
             char line[80];
-            // 64 bytes a line, line end included.
+            // 63 bytes a line, line end included.
             std::snprintf(line, sizeof(line), "big %08d ................................................\r\n", i);
             block += line;
             if (block.size() >= 60000) {
