@@ -10,7 +10,7 @@ BENCH := build/bench
 LAUNCHER := $(shell command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 
-.PHONY: all setup native win run test test-native test-win dist fuzz bench clean
+.PHONY: all setup native win run test test-native test-win dist fuzz bench bench-wine clean
 
 all: native win
 
@@ -51,6 +51,10 @@ fuzz: setup
 bench: setup
 	cmake -S . -B $(BENCH) -G Ninja -DQF_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(LAUNCHER) >/dev/null
 	cmake --build $(BENCH) -j $(JOBS)
+
+# Quillforge against SciTE 5.3.3 on big files under Wine (see tools/bench-wine.sh).
+bench-wine: win bench
+	@bash tools/bench-wine.sh
 
 clean:
 	rm -rf build dist

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cassert>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -103,9 +104,41 @@ private:
     std::map<std::string, double> megabytesPerSecond_;
 };
 
+// One lex and fold of the source, for counting instructions under callgrind
+// (valgrind --tool=callgrind --toggle-collect='*StyleAndFoldOnce*'); prints a
+// digest of the styles and fold levels so that a faster lexer can be shown to
+// give exactly the same output.
+[[gnu::noinline]] void StyleAndFoldOnce(Scintilla::ILexer5 &lexer, LexerTestDocument &doc) {
+    lexer.Lex(0, doc.Length(), 0, &doc);
+    lexer.Fold(0, doc.Length(), 0, &doc);
+}
+
+int RunOnce() {
+    LexerPtr lexer = OurLexer();
+    LexerTestDocument doc(Source());
+    StyleAndFoldOnce(*lexer, doc);
+    uint64_t digest = 1469598103934665603ull;
+    auto mix = [&digest](uint64_t value) { digest = (digest ^ value) * 1099511628211ull; };
+    for (const auto style : doc.styles()) mix(static_cast<unsigned char>(style));
+    for (const auto level : doc.levels()) mix(static_cast<uint32_t>(level));
+    std::printf("%zu bytes, digest of styles and levels %016llx\n", Source().size(),
+                static_cast<unsigned long long>(digest));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && std::string(argv[1]) == "--once") {
+        return RunOnce();
+    }
+    // The big files of tools/bench-wine.sh: the same kind of source, of any size.
+    if (argc == 4 && std::string(argv[1]) == "--write") {
+        const std::string text = GenerateMasmSource(std::stoull(argv[2]), 42, "\r\n");
+        std::FILE *file = std::fopen(argv[3], "wb");
+        const bool written = file && std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        return (file && std::fclose(file) == 0 && written) ? 0 : 1;
+    }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;

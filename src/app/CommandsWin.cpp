@@ -11,7 +11,9 @@
 #include "search/Find.h"
 #include "tools/Tools.h"
 #include "settings/ViewSettings.h"
+#include "tools/About.h"
 #include "view/FullScreen.h"
+#include "view/SettingsDialogs.h"
 #include "view/ViewCommands.h"
 #include "document/ConversionCommands.h"
 #include "document/Document.h"
@@ -105,6 +107,39 @@ constexpr CommandEntry kCommands[] = {
     {IDM_FOLDSTYLE_SIMPLECONT, [] { ChooseFoldStyle(6); }},
 
     // Editing and view commands, fonts and small dialogs
+    {IDM_UNDO, [] { App().sci(SCI_UNDO); }},
+    {IDM_REDO, [] { App().sci(SCI_REDO); }},
+    {IDM_CUT, [] { App().sci(SCI_CUT); }},
+    {IDM_COPY, [] { App().sci(SCI_COPY); }},
+    {IDM_PASTE, [] { App().sci(SCI_PASTE); }},
+    {IDM_DELETE, [] { App().sci(SCI_CLEAR); }},
+    {IDM_SELECTALL, [] { SelectAll(); }},
+    {IDM_INSERTTAB, [] { App().sci(SCI_TAB); }},
+    {IDM_REMOVETAB, [] { App().sci(SCI_BACKTAB); }},
+    {IDM_UPPERCASE, [] { App().sci(SCI_UPPERCASE); }},
+    {IDM_LOWERCASE, [] { App().sci(SCI_LOWERCASE); }},
+    {IDM_ZOOMIN, [] { App().sci(SCI_ZOOMIN); }},
+    {IDM_ZOOMOUT, [] { App().sci(SCI_ZOOMOUT); }},
+    {IDM_TIMEDATE, [] { InsertTimeStamp(); }},
+    {IDM_INSERTKEY, [] { InsertKey(); }},
+    {IDM_EMPTYCLIPBOARD, [] { EmptyClipboardCommand(); }},
+    {IDM_BOOKMARK_TOGGLE, [] { ToggleBookmarkAtCaret(); }},
+    {IDM_BOOKMARK_NEXT, [] { NextBookmark(); }},
+    {IDM_BOOKMARK_PREV, [] { PreviousBookmark(); }},
+    {IDM_BOOKMARK_CLEARALL, [] { ClearBookmarks(); }},
+    {IDM_LINENUMBERS, [] { ToggleLineNumbers(); }},
+    {IDM_WORDWRAP, [] { ToggleWordWrap(); }},
+    {IDM_INDENTGUIDE, [] { ToggleIndentGuides(); }},
+    {IDM_SHOWSPECIAL, [] { ToggleSpecialChars(); }},
+    {IDM_BOOKMARKMARGIN, [] { ToggleBookmarkMargin(); }},
+    {IDM_FOLDERMARGIN, [] { ToggleFoldMargin(); }},
+    {IDM_BRACEHIGHLIGHT, [] { ToggleBraceHighlight(); }},
+    {IDM_HIGHLIGHTLINE, [] { ToggleCurrentLineHighlight(); }},
+    {IDM_FULLSCREEN, [] { ToggleFullScreen(); }},
+    {IDM_FONTS, [] { ShowFontsDialog(); }},
+    {IDM_TABSIZE, [] { ShowTabSizeDialog(); }},
+    {IDM_COLOURS, [] { ShowColoursDialog(); }},
+    {IDM_ABOUT, [] { ShowAbout(); }},
 
     // Status bar and toolbar
     {IDM_STATUSBAR, [] { SwitchBar(IDM_STATUSBAR, App().view.statusBarVisible, CreateStatusBar, DestroyStatusBar); }},
@@ -182,27 +217,14 @@ void UpdateMenuState() {
 }
 
 void RefreshText() {
-    AppState &app = App();
-    const SciCall &sci = app.sci;
-    const sptr_t caret = sci(SCI_GETCURRENTPOS);
-    const sptr_t firstVisibleLine = sci(SCI_GETFIRSTVISIBLELINE);
-    const bool modified = app.document.modified;
-
-    // Set as one undoable edit; cleared and added rather than SCI_SETTEXT so
-    // that zero bytes in the text survive the round trip.
-    const std::string text = sci.Text();
-    sci(SCI_BEGINUNDOACTION);
-    sci.SetText(text);
-    sci(SCI_ENDUNDOACTION);
-
-    app.document.modified = modified;
-    sci(SCI_LINESCROLL, 0, firstVisibleLine);
-    sci(SCI_SETANCHOR, static_cast<uptr_t>(caret));
-    sci(SCI_SETCURRENTPOS, static_cast<uptr_t>(caret));
-    if (!app.document.modified) {
-        UpdateTitle(TitleMode::Plain);
-        if (app.view.toolbarVisible) SetSaveButtonImage(kSaveImageNormal);
-    }
+    // The text itself is unchanged, so only its colours and folds are
+    // redone: styling restarts at the top of the document and the editor
+    // styles what is shown at once and the rest in idle time. Neither the
+    // text nor the undo history, the modified flag, the caret or the view
+    // are touched, which keeps a language change instant on a huge file.
+    const SciCall &sci = App().sci;
+    sci(SCI_STARTSTYLING, 0);
+    InvalidateRect(App().shell.editorWindow, nullptr, FALSE);
 }
 
 }  // namespace qf

@@ -35,6 +35,9 @@ void SetUpMargins() {
 void SetUpEditor() {
     // The component starts in UTF-8; the document is ANSI until a file says otherwise.
     App().sci(SCI_SETCODEPAGE, 0);
+    // Colours and folds beyond what the window shows are computed in idle
+    // time, so a jump into a huge unstyled file answers at once.
+    App().sci(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
     SetUpMargins();
 }
 

@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <string>
+
 #include "core/AppState.h"
 #include "app/Commands.h"
 #include "app/EditorSetup.h"
@@ -68,10 +70,25 @@ void CreateFrameContents(HWND window) {
 }
 
 void OpenDroppedFile(HDROP drop) {
-    char name[kMaxPath] = {};
-    const UINT length = DragQueryFileA(drop, 0, name, sizeof(name));
+    // The first name, whole, however long it is.
+    std::string name(DragQueryFileA(drop, 0, nullptr, 0) + 1, '\0');
+    const UINT length = DragQueryFileA(drop, 0, name.data(), static_cast<UINT>(name.size()));
     DragFinish(drop);
+    name.resize(length);
     if (length > 0) OpenDroppedFileName(name);
+}
+
+// The shutdown steps after the unsaved-changes question.
+void EndProgram() {
+    AppState &app = App();
+    if (app.fullScreen.fullScreen) LeaveFullScreen();
+    SaveSettings();
+    if (app.shell.boldUiFont) DeleteObject(app.shell.boldUiFont);
+    app.shell.boldUiFont = nullptr;
+    if (app.shell.privateHeap) HeapDestroy(app.shell.privateHeap);
+    app.shell.privateHeap = nullptr;
+    Scintilla_ReleaseResources();
+    exitProcessFunction(0);
 }
 
 }  // namespace
@@ -87,9 +104,8 @@ bool StartUp(HINSTANCE instance, const char *commandLine) {
     app.shell.privateHeap = HeapCreate(0, system.dwPageSize, 0);
     if (!app.shell.privateHeap) return false;
 
-    // The command line is kept as the fixed field holds it.
+    // Taken whole: a file name on it is never cut.
     app.shell.commandLine.assign(commandLine ? commandLine : "");
-    if (app.shell.commandLine.size() > kMaxCommandLine - 1) app.shell.commandLine.resize(kMaxCommandLine - 1);
     app.search.findMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
 
     WNDCLASSA frameClass{};
@@ -151,16 +167,8 @@ void LayoutChildren(bool statusVisible, bool toolbarVisible) {
 }
 
 void Shutdown() {
-    AppState &app = App();
     if (!AskToSave()) return;
-    if (app.fullScreen.fullScreen) LeaveFullScreen();
-    SaveSettings();
-    if (app.shell.boldUiFont) DeleteObject(app.shell.boldUiFont);
-    app.shell.boldUiFont = nullptr;
-    if (app.shell.privateHeap) HeapDestroy(app.shell.privateHeap);
-    app.shell.privateHeap = nullptr;
-    Scintilla_ReleaseResources();
-    exitProcessFunction(0);
+    EndProgram();
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -195,6 +203,15 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_DROPFILES:
         OpenDroppedFile(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    case WM_QUERYENDSESSION:
+        // Logging off or shutting down asks like Exit does; Cancel, or a save
+        // that did not happen, refuses the end of the session.
+        return AskToSave() ? TRUE : FALSE;
+    case WM_ENDSESSION:
+        // The question was asked on WM_QUERYENDSESSION: the session ends now,
+        // so the settings are written without asking again.
+        if (wParam) EndProgram();
         return 0;
     default:
         break;

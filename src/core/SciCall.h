@@ -30,6 +30,10 @@ public:
     void SetText(const std::string &text) const;
     int LineCount() const { return static_cast<int>((*this)(SCI_GETLINECOUNT)); }
 
+    // How many messages went through the channel: tests count what an
+    // operation costs with it.
+    unsigned long long CallCount() const { return calls_; }
+
 private:
     template <typename To, typename From>
     static To Argument(From value) {
@@ -41,6 +45,7 @@ private:
     sptr_t Call(unsigned message, uptr_t wParam, sptr_t lParam) const;
 
     SciFnDirect function_ = nullptr;
+    mutable unsigned long long calls_ = 0;
     sptr_t pointer_ = 0;
 };
 

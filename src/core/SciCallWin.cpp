@@ -11,6 +11,7 @@ void SciCall::Open(HWND editor) {
 }
 
 sptr_t SciCall::Call(unsigned message, uptr_t wParam, sptr_t lParam) const {
+    ++calls_;
     if (message == kMsgSetFontQuality) {
         const auto quality = EditorFontQuality(static_cast<long>(wParam));
         if (!quality) return 0;

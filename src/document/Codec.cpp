@@ -432,6 +432,16 @@ DecodedText DecodeFileBuffer(std::string &&fileBytes) {
     return DecodeFile(fileBytes);
 }
 
+std::string_view ByteOrderMark(TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8: return kUtf8Mark;
+    case TextEncoding::Ucs2BigEndian: return kBigEndianMark;
+    case TextEncoding::Ucs2LittleEndian: return kLittleEndianMark;
+    case TextEncoding::Ansi: break;
+    }
+    return {};
+}
+
 std::string EncodeText(std::string_view text, TextEncoding encoding) {
     std::string file;
     switch (encoding) {
@@ -444,13 +454,11 @@ std::string EncodeText(std::string_view text, TextEncoding encoding) {
         file.append(text);
         break;
     case TextEncoding::Ucs2BigEndian:
-        if (text.empty()) break;
         file.reserve(kBigEndianMark.size() + 2 * text.size());
         file.append(kBigEndianMark);
         AppendUnits<ByteOrder::Big>(text, file);
         break;
     case TextEncoding::Ucs2LittleEndian:
-        if (text.empty()) break;
         file.reserve(kLittleEndianMark.size() + 2 * text.size());
         file.append(kLittleEndianMark);
         AppendUnits<ByteOrder::Little>(text, file);

@@ -32,14 +32,23 @@ DecodedText DecodeFileBuffer(std::string &&fileBytes);
 // - Ansi: the text as it is; Utf8: EF BB BF and the text as it is (the mark
 //   is written for an empty text too);
 // - UCS-2: the mark and the text's UTF-16 units, characters above U+FFFF as
-//   surrogate pairs, U+0000 and what follows it included; an empty text gives
-//   an empty file without a mark. The three-byte forms of surrogates
+//   surrogate pairs, U+0000 and what follows it included. An empty text keeps
+//   its mark too, so that the file reopens in its encoding. The three-byte forms of surrogates
 //   (ED A0..BF xx) are read back as those units. Invalid UTF-8 becomes
 //   U+FFFD: one for every maximal part of a sequence that could have begun a
 //   valid one, and one for every byte that begins none (the Unicode
 //   recommended practice, which MultiByteToWideChar also follows). So
 //   "E9 41" gives FFFD 0041, "E2 82 41" FFFD 0041, "F0 80" FFFD FFFD.
 std::string EncodeText(std::string_view text, TextEncoding encoding);
+
+// The mark a file of this encoding starts with; empty for Ansi.
+std::string_view ByteOrderMark(TextEncoding encoding);
+
+// Whether the file's bytes are the editor's text behind a mark (Ansi, UTF-8),
+// rather than a conversion of it.
+constexpr bool KeepsTextBytes(TextEncoding encoding) {
+    return encoding == TextEncoding::Ansi || encoding == TextEncoding::Utf8;
+}
 
 // The conversions beneath, in the host's byte order, by the same rules.
 std::u16string Utf8ToUtf16(std::string_view text);

@@ -1,9 +1,11 @@
 // The open document's bytes: loading, saving, the encoding and the shown
 // line-end convention.
 #pragma once
+#include <memory>
 #include <string>
 
 #include "document/Codec.h"
+#include "document/FileIo.h"
 #include "core/DocumentTypes.h"
 
 namespace qf {
@@ -20,10 +22,18 @@ enum class LoadOutcome {
 // start.
 struct FileContent {
     LoadOutcome outcome = LoadOutcome::Missing;
-    DecodedText decoded;
+    DecodedText decoded;  // the whole text, or its first piece when rest is set
+    // A large file whose text is its own bytes (ANSI, UTF-8) is read on into
+    // the editor piece by piece, so that it is never held twice.
+    std::unique_ptr<ReadableFile> rest;
 };
+// An unreadable file is reported here; a missing one is left to the caller.
 FileContent ReadDocumentFile(const std::string &path);
-void ShowDocumentText(const DecodedText &decoded);
+// Hands the text to the editor and releases it. The loaded document starts
+// with an empty undo history and a save point: Undo never brings back the
+// previous document nor removes the loaded text. False, with the editor
+// empty and error saying why, when the rest of the file could not be read.
+bool ShowDocumentText(FileContent &content, std::string &error);
 // After every load attempt: line-end convention and caret at the start.
 void FinishLoad(bool loaded);
 

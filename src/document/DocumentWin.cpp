@@ -11,10 +11,14 @@
 #include "document/FileLimits.h"
 #include "resources/ResourceIds.h"
 
+#include <memory>
+
 namespace qf {
 
 namespace {
 
+// A file whose text is its own bytes reaches the editor in pieces of this size.
+constexpr std::size_t kLoadPieceBytes = 4u << 20;
 
 struct EncodingInfo {
     int codePage;
@@ -45,29 +49,65 @@ void ShowError(const std::string &text) {
 }
 
 FileContent ReadDocumentFile(const std::string &path) {
-    ReadResult read = ReadWholeFile(path);
-    if (!read.ok && read.missing) return {LoadOutcome::Missing, {}};
-    if (!read.ok) {
-        ShowError("Cannot open \"" + path + "\":\n" + read.error);
-        return {LoadOutcome::Unreadable, {}};
+    auto file = std::make_unique<ReadableFile>();
+    std::string head;
+    if (!file->Open(path) || !file->ReadInto(head, kLoadPieceBytes)) {
+        if (file->missing()) return {LoadOutcome::Missing, {}, nullptr};
+        ShowError("Cannot open \"" + path + "\":\n" + file->error());
+        return {LoadOutcome::Unreadable, {}, nullptr};
     }
-    FileContent content{LoadOutcome::Loaded, DecodeFileBuffer(std::move(read.bytes))};
+    const TextEncoding encoding = DetectEncoding(head);
+    if (!file->AtEnd() && KeepsTextBytes(encoding)) {
+        // The editor's text is the file's own bytes: the rest goes to the
+        // editor piece by piece, never held whole beside it.
+        if (encoding == TextEncoding::Utf8) head.erase(0, ByteOrderMark(encoding).size());
+        return {LoadOutcome::Loaded, {encoding, std::move(head)}, std::move(file)};
+    }
+    if (!file->ReadInto(head, file->remaining())) {
+        ShowError("Cannot open \"" + path + "\":\n" + file->error());
+        return {LoadOutcome::Unreadable, {}, nullptr};
+    }
+    FileContent content{LoadOutcome::Loaded, DecodeFileBuffer(std::move(head)), nullptr};
     // UCS-2 text grows by half again when it becomes UTF-8.
     if (!TextSizeFits(content.decoded.text.size())) {
         ShowError("Cannot open \"" + path + "\":\nThe text is too large to hold.");
-        return {LoadOutcome::Unreadable, {}};
+        return {LoadOutcome::Unreadable, {}, nullptr};
     }
     return content;
 }
 
-void ShowDocumentText(const DecodedText &decoded) {
+bool ShowDocumentText(FileContent &content, std::string &error) {
     AppState &app = App();
-    SetEncoding(decoded.encoding);
-    // Both edits stay in the undo history: Undo right after a load brings the
-    // previous text back.
+    SetEncoding(content.decoded.encoding);
+    // The load is not an edit: kept in the history it would merge with the
+    // next typing, and one Undo would take the whole file away. Not recording
+    // it also spares a copy of the text.
+    app.sci(SCI_SETUNDOCOLLECTION, 0);
     app.sci(SCI_CLEARALL);
-    if (!decoded.text.empty()) app.sci(SCI_ADDTEXT, decoded.text.size(), decoded.text.data());
-    UpdateTitle(TitleMode::Path);
+    std::string &text = content.decoded.text;
+    const std::size_t expected = text.size() + (content.rest ? content.rest->remaining() : 0);
+    // Room for the whole text at once, rather than growing (and copying) step by step.
+    if (expected > 0) app.sci(SCI_ALLOCATE, expected + 1);
+    if (!text.empty()) app.sci(SCI_APPENDTEXT, text.size(), text.data());
+    std::string().swap(text);
+    bool complete = true;
+    if (content.rest) {
+        std::string piece;
+        while (complete && !content.rest->AtEnd()) {
+            piece.clear();
+            complete = content.rest->ReadInto(piece, kLoadPieceBytes);
+            if (complete && !piece.empty()) app.sci(SCI_APPENDTEXT, piece.size(), piece.data());
+        }
+        if (!complete) error = content.rest->error();
+        content.rest.reset();
+    }
+    // A file that failed part way leaves no part of it behind.
+    if (!complete) app.sci(SCI_CLEARALL);
+    app.sci(SCI_SETUNDOCOLLECTION, 1);
+    app.sci(SCI_EMPTYUNDOBUFFER);
+    app.sci(SCI_SETSAVEPOINT);
+    if (complete) UpdateTitle(TitleMode::Path);
+    return complete;
 }
 
 void FinishLoad(bool loaded) {
@@ -83,12 +123,25 @@ void FinishLoad(bool loaded) {
 bool SaveDocument() {
     AppState &app = App();
     if (app.document.filePath.empty()) return false;
-    const std::string bytes = EncodeText(app.sci.Text(), app.document.encoding);
-    const WriteResult written = WriteFileReplacing(app.document.filePath, bytes);
+    // Encoded straight from the editor's own buffer: ANSI and UTF-8 are its
+    // bytes behind the mark, with no copy; UCS-2 needs only the encoded bytes.
+    const auto length = static_cast<std::size_t>(app.sci.Length());
+    const auto *buffer = reinterpret_cast<const char *>(app.sci(SCI_GETCHARACTERPOINTER));
+    const std::string_view text(buffer ? buffer : "", buffer ? length : 0);
+    const TextEncoding encoding = app.document.encoding;
+    std::string converted;
+    std::string_view pieces[] = {ByteOrderMark(encoding), text};
+    if (!KeepsTextBytes(encoding)) {
+        converted = EncodeText(text, encoding);
+        pieces[0] = converted;
+        pieces[1] = {};
+    }
+    const WriteResult written = WriteFileReplacing(app.document.filePath, pieces);
     if (!written.ok) {
         ShowError("Cannot save \"" + app.document.filePath + "\":\n" + written.error);
         return false;
     }
+    app.sci(SCI_SETSAVEPOINT);
     UpdateTitle(TitleMode::Plain);
     return true;
 }

@@ -22,11 +22,17 @@ void SaveCommand();
 // Returns true when the document was written under the chosen name.
 bool SaveAsCommand();
 void OpenCommandLineFile();
+// A dropped file: the unsaved-changes question first, as for Open.
 void OpenDroppedFileName(const std::string &path);
 
+// Where a name to open comes from. A chosen file (Open dialog, drop) that is
+// not there is reported and changes nothing; a name on the command line of a
+// file that does not exist yet starts an empty document of that name.
+enum class FileOrigin { Chosen, CommandLine };
+
 // Opens path without asking: the road shared by the Open dialog, a drop and
-// the command line.
-void OpenFileAtPath(const std::string &path);
+// the command line. The name is used whole, however long.
+void OpenFileAtPath(const std::string &path, FileOrigin origin);
 
 // The file-type list of the Open dialog (pairs of zero-ended texts), which
 // other dialogs that choose a file offer too.

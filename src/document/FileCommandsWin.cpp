@@ -40,26 +40,35 @@ std::string FileNamePart(const std::string &path) {
 void MarkUnmodified() {
     AppState &app = App();
     app.document.modified = false;
+    // The editor's own modified state agrees with the title.
+    app.sci(SCI_SETSAVEPOINT);
     if (app.view.toolbarVisible) SetSaveButtonImage(kSaveImageNormal);
 }
 
-OPENFILENAMEA FileDialog(char *name) {
+// The file dialogs' name field: room for any path the file calls accept, so
+// that a long name is never cut nor refused by the dialog.
+constexpr std::size_t kDialogNameSize = 32768;
+
+OPENFILENAMEA FileDialog(std::string &name) {
+    name.resize(kDialogNameSize, '\0');
     OPENFILENAMEA dialog{};
     dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     dialog.hwndOwner = App().shell.mainWindow;
     dialog.lpstrFilter = kFileFilter;
     dialog.nFilterIndex = 1;
-    dialog.lpstrFile = name;
-    dialog.nMaxFile = kMaxPath;
+    dialog.lpstrFile = name.data();
+    dialog.nMaxFile = static_cast<DWORD>(name.size());
     return dialog;
 }
+
+std::string ChosenName(const std::string &field) { return std::string(field.c_str()); }
 
 }  // namespace
 
 void UpdateTitle(TitleMode mode) {
     AppState &app = App();
     if (mode == TitleMode::Path)
-        app.document.titleText = Bounded(std::string(kProgramTitle) + " - " + app.document.filePath, kMaxTitle);
+        app.document.titleText = std::string(kProgramTitle) + " - " + app.document.filePath;
     std::string title = app.document.titleText.empty() ? std::string(kProgramTitle) : app.document.titleText;
     if (mode == TitleMode::Modified) title += " *";
     SetWindowTextA(app.shell.mainWindow, title.c_str());
@@ -92,31 +101,49 @@ void NewDocument() {
     MarkUnmodified();
 }
 
-void OpenFileAtPath(const std::string &requested) {
+void OpenFileAtPath(const std::string &path, FileOrigin origin) {
     AppState &app = App();
-    const std::string path = Bounded(requested, kMaxPath);
     FileContent content = ReadDocumentFile(path);
     // A file that exists but cannot be read changes nothing at all, so its
-    // name never comes to stand over the old text.
+    // name never comes to stand over the old text. Nor does a chosen file
+    // that has gone: only a name typed on the command line may name a file
+    // still to be made.
     if (content.outcome == LoadOutcome::Unreadable) return;
+    if (content.outcome == LoadOutcome::Missing && origin == FileOrigin::Chosen) {
+        ShowError("Cannot open \"" + path + "\":\nThe file is not there.");
+        return;
+    }
     app.document.filePath = path;
     SelectLanguageForExtension(ExtensionOf(path));
     const bool loaded = content.outcome == LoadOutcome::Loaded;
-    if (loaded) {
-        ShowDocumentText(content.decoded);
-        app.document.openedFileName = FileNamePart(path);
+    std::string error;
+    if (loaded && !ShowDocumentText(content, error)) {
+        // Part of the file is not enough: the document becomes a new, empty
+        // one, so that no Save can write a shortened text over the file.
+        ShowError("Cannot open \"" + path + "\":\n" + error);
+        ApplyProfile(Language::Off);
+        app.document.filePath.clear();
+        app.document.titleText = kProgramTitle;
+        SetWindowTextA(app.shell.mainWindow, kProgramTitle);
+        FinishLoad(false);
+        MarkUnmodified();
+        return;
     }
+    if (loaded)
+        app.document.openedFileName = FileNamePart(path);
+    else
+        UpdateTitle(TitleMode::Path);
     FinishLoad(loaded);
     MarkUnmodified();
 }
 
 void OpenDocument() {
     if (!AskToSave()) return;
-    char name[kMaxPath] = {};
+    std::string name;
     OPENFILENAMEA dialog = FileDialog(name);
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
     if (!GetOpenFileNameA(&dialog)) return;
-    OpenFileAtPath(name);
+    OpenFileAtPath(ChosenName(name), FileOrigin::Chosen);
 }
 
 void SaveCommand() {
@@ -130,11 +157,11 @@ void SaveCommand() {
 
 bool SaveAsCommand() {
     AppState &app = App();
-    char name[kMaxPath] = {};
-    app.document.filePath.copy(name, kMaxPath - 1);
-    OPENFILENAMEA dialog = FileDialog(name);
+    std::string field = app.document.filePath;
+    OPENFILENAMEA dialog = FileDialog(field);
     dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
     if (!GetSaveFileNameA(&dialog)) return false;
+    const std::string name = ChosenName(field);
     const std::string previous = app.document.filePath;
     app.document.filePath = name;
     if (!SaveDocument()) {
@@ -149,12 +176,13 @@ bool SaveAsCommand() {
 
 void OpenCommandLineFile() {
     const std::string name = CommandLineFileName(App().shell.commandLine);
-    if (!name.empty()) OpenFileAtPath(name);
+    if (!name.empty()) OpenFileAtPath(name, FileOrigin::CommandLine);
 }
 
 void OpenDroppedFileName(const std::string &path) {
-    // A drop replaces the document without the unsaved-changes question.
-    OpenFileAtPath(path);
+    // A drop replaces the document like Open does: unsaved changes are asked about first.
+    if (!AskToSave()) return;
+    OpenFileAtPath(path, FileOrigin::Chosen);
 }
 
 const char *OpenDialogFilter() { return kFileFilter; }

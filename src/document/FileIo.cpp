@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <cwchar>
 #include <new>
 #include <stdexcept>
 
@@ -56,30 +56,76 @@ std::string SystemMessage(DWORD code) {
 
 std::string LastErrorMessage() { return SystemMessage(GetLastError()); }
 
-std::string FullPath(const std::string &path) {
-    const DWORD needed = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return path;
-    std::string full(needed, '\0');
-    const DWORD length = GetFullPathNameA(path.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return path;
+constexpr wchar_t kLongPrefix[] = L"\\\\?\\";
+constexpr wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
+
+std::wstring Widen(const std::string &text) {
+    if (text.empty()) return {};
+    const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+    return wide;
+}
+
+std::string Narrow(const std::wstring &wide) {
+    if (wide.empty()) return {};
+    const int bytes =
+        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), bytes, nullptr, nullptr);
+    return text;
+}
+
+// The path as the user knows it, for messages.
+std::string ShownPath(const std::wstring &path) {
+    if (path.rfind(kLongUncPrefix, 0) == 0) return "\\\\" + Narrow(path.substr(8));
+    if (path.rfind(kLongPrefix, 0) == 0) return Narrow(path.substr(4));
+    return Narrow(path);
+}
+
+// Every name the program holds is an ANSI name; the file calls take its
+// wide, full, long-path form, so that a path longer than the ANSI calls
+// accept (or one that becomes so with a temporary name beside it) still works.
+std::wstring LongPath(const std::string &path) {
+    const std::wstring wide = Widen(path);
+    if (wide.empty() || wide.rfind(kLongPrefix, 0) == 0) return wide;
+    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return wide;
+    std::wstring full(needed, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+    if (length == 0 || length >= needed) return wide;
     full.resize(length);
-    return full;
+    if (full.rfind(L"\\\\", 0) == 0) return kLongUncPrefix + full.substr(2);
+    return kLongPrefix + full;
+}
+
+// No file system holds a single name longer than this many characters.
+constexpr std::size_t kMaxNameLength = 255;
+
+bool HasOverlongName(const std::wstring &path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find_first_of(L"\\/", start);
+        if (end == std::wstring::npos) end = path.size();
+        if (end - start > kMaxNameLength) return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 // A new, empty file next to the target, created here so that no other writer
-// can have the same name. The name is short: the whole path must stay within
-// MAX_PATH for the ANSI calls.
-FileHandle CreateSiblingFile(const std::string &target, std::string &name, DWORD &error) {
-    const std::size_t slash = target.find_last_of("\\/");
-    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+// can have the same name.
+FileHandle CreateSiblingFile(const std::wstring &target, std::wstring &name, DWORD &error) {
+    const std::size_t slash = target.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
     static DWORD counter = 0;
     const DWORD seed = GetCurrentProcessId() * 0x9E3779B1u ^ GetTickCount();
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        char unique[16];
-        std::snprintf(unique, sizeof unique, "~qf%08lX.tmp", static_cast<unsigned long>(seed + ++counter * 0x10001u));
+        wchar_t unique[16];
+        std::swprintf(unique, 16, L"~qf%08lX.tmp", static_cast<unsigned long>(seed + ++counter * 0x10001u));
         name = folder + unique;
         const HANDLE file =
-            CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+            CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) return FileHandle(file);
         error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
@@ -101,67 +147,108 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 // The replace step carries over the target's identity (creation time, access
 // rights, streams) but not every attribute everywhere; a hidden or system file
 // stays so. The archive bit is the new file's own: it has just been written.
-void KeepAttributes(const std::string &target, DWORD original) {
+void KeepAttributes(const std::wstring &target, DWORD original) {
     constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    const DWORD now = GetFileAttributesA(target.c_str());
+    const DWORD now = GetFileAttributesW(target.c_str());
     if (now == INVALID_FILE_ATTRIBUTES) return;
     DWORD wanted = (now & ~kKept & ~FILE_ATTRIBUTE_NORMAL) | (original & kKept);
     if (wanted == 0) wanted = FILE_ATTRIBUTE_NORMAL;
-    if (wanted != now) SetFileAttributesA(target.c_str(), wanted);
+    if (wanted != now) SetFileAttributesW(target.c_str(), wanted);
 }
 
 }  // namespace
 
-ReadResult ReadWholeFile(const std::string &path) {
-    ReadResult result;
-    FileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.valid()) {
+ReadableFile::~ReadableFile() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+}
+
+bool ReadableFile::Open(const std::string &path) {
+    const std::wstring name = LongPath(path);
+    handle_ = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle_ == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        result.missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-        result.error = SystemMessage(error);
-        return result;
+        // A name no file system can hold is not a file that is merely absent:
+        // it could never be created either.
+        if (HasOverlongName(name)) {
+            error_ = "The file name is too long.";
+            return false;
+        }
+        missing_ = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+        error_ = SystemMessage(error);
+        return false;
     }
     LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.get(), &size)) {
-        result.error = LastErrorMessage();
-        return result;
+    if (!GetFileSizeEx(handle_, &size)) {
+        error_ = LastErrorMessage();
+        return false;
     }
     const auto fileBytes = static_cast<std::uint64_t>(size.QuadPart);
     if (!FileSizeFits(fileBytes)) {
-        result.error = "The file is too large to open: it holds " + std::to_string(fileBytes) +
-                       " bytes, and at most " + std::to_string(kMaxDocumentBytes) + " bytes can be opened.";
-        return result;
+        error_ = "The file is too large to open: it holds " + std::to_string(fileBytes) + " bytes, and at most " +
+                 std::to_string(kMaxDocumentBytes) + " bytes can be opened.";
+        return false;
     }
+    remaining_ = static_cast<std::size_t>(fileBytes);
+    return true;
+}
+
+bool ReadableFile::ReadInto(std::string &out, std::size_t count) {
+    count = std::min(count, remaining_);
+    const std::size_t start = out.size();
     try {
-        result.bytes.resize(static_cast<std::size_t>(fileBytes));
+        out.resize(start + count);
     } catch (const std::exception &) {
-        result.bytes = std::string();
-        result.error = "There is not enough memory to hold the file.";
-        return result;
+        error_ = "There is not enough memory to hold the file.";
+        return false;
     }
     std::size_t done = 0;
-    while (done < result.bytes.size()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(result.bytes.size() - done, kChunkBytes));
+    while (done < count) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - done, kChunkBytes));
         DWORD read = 0;
-        if (!ReadFile(file.get(), result.bytes.data() + done, chunk, &read, nullptr)) {
-            result.error = LastErrorMessage();
-            result.bytes = std::string();
-            return result;
+        if (!ReadFile(handle_, out.data() + start + done, chunk, &read, nullptr)) {
+            error_ = LastErrorMessage();
+            out.resize(start);
+            return false;
         }
-        if (read == 0) break;  // the file became shorter since its size was taken
+        if (read == 0) {
+            remaining_ = done;  // the file became shorter since its size was taken
+            break;
+        }
         done += read;
     }
-    result.bytes.resize(done);
+    out.resize(start + done);
+    remaining_ -= done;
+    return true;
+}
+
+ReadResult ReadWholeFile(const std::string &path) {
+    ReadResult result;
+    ReadableFile file;
+    if (!file.Open(path) || !file.ReadInto(result.bytes, file.remaining())) {
+        result.missing = file.missing();
+        result.error = file.error();
+        result.bytes = std::string();
+        return result;
+    }
     result.ok = true;
     return result;
 }
 
 WriteResult WriteFileReplacing(const std::string &path, std::string_view bytes) {
-    WriteResult result;
-    const std::string target = FullPath(path);
+    const std::string_view pieces[] = {bytes};
+    return WriteFileReplacing(path, pieces);
+}
 
-    const DWORD attributes = GetFileAttributesA(target.c_str());
+WriteResult WriteFileReplacing(const std::string &path, std::span<const std::string_view> pieces) {
+    WriteResult result;
+    const std::wstring target = LongPath(path);
+    if (HasOverlongName(target)) {
+        result.error = "The file name is too long.";
+        return result;
+    }
+
+    const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists) {
         const DWORD error = GetLastError();
@@ -182,7 +269,7 @@ WriteResult WriteFileReplacing(const std::string &path, std::string_view bytes) 
         }
         // A file another program holds without sharing it cannot be replaced;
         // finding out now gives the plain reason instead of the replace step's.
-        FileHandle probe(CreateFileA(target.c_str(), GENERIC_WRITE | DELETE,
+        FileHandle probe(CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                      0, nullptr));
         if (!probe.valid()) {
@@ -191,51 +278,53 @@ WriteResult WriteFileReplacing(const std::string &path, std::string_view bytes) 
         }
     }
 
-    std::string temporary;
+    std::wstring temporary;
     DWORD createError = 0;
     FileHandle file = CreateSiblingFile(target, temporary, createError);
     if (!file.valid()) {
         result.error = SystemMessage(createError);
         return result;
     }
-    const bool written = WriteAll(file.get(), bytes) && FlushFileBuffers(file.get());
+    bool written = true;
+    for (std::string_view piece : pieces) written = written && WriteAll(file.get(), piece);
+    written = written && FlushFileBuffers(file.get());
     const DWORD writeError = GetLastError();
     if (!file.Close() || !written) {
         result.error = SystemMessage(written ? GetLastError() : writeError);
-        DeleteFileA(temporary.c_str());
+        DeleteFileW(temporary.c_str());
         return result;
     }
 
     if (!exists) {
-        if (!MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             result.error = LastErrorMessage();
-            DeleteFileA(temporary.c_str());
+            DeleteFileW(temporary.c_str());
             return result;
         }
         result.ok = true;
         return result;
     }
 
-    if (ReplaceFileA(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
+    if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr,
                      nullptr)) {
         KeepAttributes(target, attributes);
         result.ok = true;
         return result;
     }
     const DWORD replaceError = GetLastError();
-    if (GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+    if (GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
         // The target is still in place, as it was.
-        DeleteFileA(temporary.c_str());
+        DeleteFileW(temporary.c_str());
         result.error = SystemMessage(replaceError);
         return result;
     }
     // The replace step can fail after the target has gone from its name; the
     // new bytes then take its place, and are never deleted while it is lost.
-    if (MoveFileExA(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         result.ok = true;
         return result;
     }
-    result.error = SystemMessage(replaceError) + " The new contents are kept in \"" + temporary + "\".";
+    result.error = SystemMessage(replaceError) + " The new contents are kept in \"" + ShownPath(temporary) + "\".";
     return result;
 }
 

@@ -1,5 +1,8 @@
 // Reading a whole file and replacing a file's contents safely (Win32).
 #pragma once
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,6 +13,35 @@ struct ReadResult {
     bool missing = false;  // the file or its folder does not exist
     std::string bytes;
     std::string error;  // the reason in plain words, without the file name
+};
+
+// A file open for reading, read in pieces (shared for reading only, like any
+// reader that does not expect the file to change under it).
+class ReadableFile {
+public:
+    ReadableFile() = default;
+    ~ReadableFile();
+    ReadableFile(const ReadableFile &) = delete;
+    ReadableFile &operator=(const ReadableFile &) = delete;
+
+    // False when the file cannot be opened, or is larger than the editor can
+    // hold (refused, never cut short); error() says why.
+    bool Open(const std::string &path);
+    bool missing() const { return missing_; }  // the file or its folder does not exist
+    const std::string &error() const { return error_; }  // the reason in plain words, without the name
+
+    // Bytes not read yet, as far as the size taken when opening goes.
+    std::size_t remaining() const { return remaining_; }
+    bool AtEnd() const { return remaining_ == 0; }
+    // Appends up to count of the next bytes to out (fewer at the end). False
+    // on a read error, with out as it was.
+    bool ReadInto(std::string &out, std::size_t count);
+
+private:
+    void *handle_ = reinterpret_cast<void *>(static_cast<std::intptr_t>(-1));  // INVALID_HANDLE_VALUE
+    bool missing_ = false;
+    std::size_t remaining_ = 0;
+    std::string error_;
 };
 
 // Reads every byte of the file (shared for reading only, like any reader that
@@ -29,6 +61,10 @@ struct WriteResult {
 // file is removed on failure, unless the target itself was lost on the way,
 // in which case it is put in the target's place or, failing that, kept and
 // named in the error.
+// Names are ANSI names of any length: the file calls take their long-path form.
 WriteResult WriteFileReplacing(const std::string &path, std::string_view bytes);
+// The same for bytes in pieces, written one after the other (a mark and the
+// text, say), so that the caller need not join them into one copy.
+WriteResult WriteFileReplacing(const std::string &path, std::span<const std::string_view> pieces);
 
 }  // namespace qf

@@ -99,15 +99,11 @@ void ApplyFoldStyle(int style) {
 }
 
 void SetAllFolds(bool collapse) {
-    const SciCall &sci = App().sci;
-    const int lines = sci.LineCount();
-    sci(SCI_COLOURISE, 0, -1);
-    for (int line = 0; line < lines; ++line) {
-        const auto level = sci(SCI_GETFOLDLEVEL, static_cast<uptr_t>(line));
-        if (!(level & SC_FOLDLEVELHEADERFLAG)) continue;
-        const bool expanded = sci(SCI_GETFOLDEXPANDED, static_cast<uptr_t>(line)) != 0;
-        if (expanded == collapse) sci(SCI_TOGGLEFOLD, static_cast<uptr_t>(line));
-    }
+    // One pass inside the editor: it styles to the end once and sets every
+    // header's state without a redraw per header, so the time stays linear
+    // in the size of the file. Collapsing reaches every level, nested
+    // headers included; expanding shows every line again.
+    App().sci(SCI_FOLDALL, collapse ? SC_FOLDACTION_CONTRACT | SC_FOLDACTION_CONTRACT_EVERY_LEVEL : SC_FOLDACTION_EXPAND);
 }
 
 void ToggleFoldAtCaret() {

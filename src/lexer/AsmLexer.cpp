@@ -2,6 +2,7 @@
 #include "lexer/AsmLexer.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -322,6 +323,35 @@ struct FoldOptions {
     bool repeat;
 };
 
+// The folder's character classes, one table lookup per character. Most
+// characters are none of the starts, and their style is never read.
+enum FoldClass : uint8_t {
+    kFoldWordCharClass = 1,
+    kSpaceClass = 2,
+    kBlockStartClass = 4,        // can start a block word
+    kRepeatStartClass = 8,       // can start a repeat word
+    kConditionalStartClass = 16, // can start a conditional word
+    kStarClass = 32,             // "*" opens and closes a comment block
+};
+
+constexpr std::array<uint8_t, 256> kFoldClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (int ch = 0; ch < 256; ch++) {
+        const int lower = LowerCase(ch);
+        uint8_t c = 0;
+        if (IsFoldWordChar(ch)) c |= kFoldWordCharClass;
+        if (ch == ' ' || (ch >= 0x09 && ch <= 0x0d)) c |= kSpaceClass;
+        if (CanStartBlockWord(lower)) c |= kBlockStartClass;
+        if (CanStartRepeatWord(lower)) c |= kRepeatStartClass;
+        if (CanStartConditionalWord(lower)) c |= kConditionalStartClass;
+        if (ch == '*') c |= kStarClass;
+        classes[static_cast<size_t>(ch)] = c;
+    }
+    return classes;
+}();
+
+constexpr uint8_t FoldClassOf(int ch) noexcept { return kFoldClasses[static_cast<unsigned char>(ch)]; }
+
 void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, WordList * /*keywordLists*/[],
                 Accessor &styler) {
     if (!styler.GetPropertyInt("fold")) {
@@ -351,90 +381,112 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
     int levelCurrent = (line > 0) ? LevelAfter(styler.LevelAt(line - 1)) : SC_FOLDLEVELBASE;
     int levelNext = levelCurrent;
     int levelElse = levelCurrent;
-    int visibleChars = 0;
+    bool visible = false;
     bool breakPending = false;
 
-    int chPrev = LowerCase(static_cast<unsigned char>(styler.SafeGetCharAt(start - 1, ' ')));
-    int ch = LowerCase(static_cast<unsigned char>(styler.SafeGetCharAt(start, ' ')));
-    int stylePrev = styleAt(start - 1);
-    int style = styleAt(start);
+    // Only a few characters can change a level: fold words start with a few
+    // letters (repeat words also inside a word), and a comment block begins
+    // and ends at "*" (the colouriser opens one only there, so a run of its
+    // style starts with "*" unless it began before the stretch). The style,
+    // which costs a call into the document, is read just for those.
+    int chPrev = static_cast<unsigned char>(styler.SafeGetCharAt(start - 1, ' '));
     for (Sci_Position i = start; i < end; i++) {
-        const int chNext = LowerCase(static_cast<unsigned char>(styler.SafeGetCharAt(i + 1, ' ')));
-        const int styleNext = styleAt(i + 1);
-        const bool inDirective = style == AsmStyle::Directive || style == AsmStyle::Preprocessor;
+        const int ch = static_cast<unsigned char>(styler[i]);
+        const uint8_t cls = FoldClassOf(ch);
+        const bool wordStart = !(FoldClassOf(chPrev) & kFoldWordCharClass);
 
-        if (style == AsmStyle::Directive && CanStartBlockWord(ch) && !IsFoldWordChar(chPrev)) {
-            switch (KindOf(kBlockWords, FoldWordAt(styler, i).View())) {
-            case FoldKind::Open:
-                levelNext++;
-                break;
-            case FoldKind::If:
-                // The ".if" of a ".break .if" line guards the break and opens nothing.
-                if (breakPending) {
-                    breakPending = false;
-                } else {
-                    levelElse = std::min(levelElse, levelNext);
+        if ((cls & (kBlockStartClass | kConditionalStartClass | kRepeatStartClass | kStarClass)) || i == start) {
+            const bool wordCandidate = wordStart && (cls & (kBlockStartClass | kConditionalStartClass | kRepeatStartClass));
+            // A repeat word is looked for even inside a directive.
+            const bool innerRepeat = !wordStart && (cls & kRepeatStartClass) && chPrev != '.' && options.repeat;
+            const bool comment = options.comment && ((cls & kStarClass) || i == start);
+            if (wordCandidate || innerRepeat || comment) {
+                const int style = styleAt(i);
+                const bool inDirective = style == AsmStyle::Directive || style == AsmStyle::Preprocessor;
+                // Fold words count only in directives, so the word is read only there.
+                FoldKind block = FoldKind::None;
+                FoldKind conditional = FoldKind::None;
+                bool repeat = false;
+                if (inDirective && (wordCandidate || innerRepeat)) {
+                    const FoldWordAt word(styler, i);
+                    if (wordCandidate && (cls & kBlockStartClass)) block = KindOf(kBlockWords, word.View());
+                    if (wordCandidate && (cls & kConditionalStartClass)) conditional = KindOf(kConditionalWords, word.View());
+                    repeat = (cls & kRepeatStartClass) && IsRepeatWord(word.View());
+                }
+
+                if (style == AsmStyle::Directive) {
+                    switch (block) {
+                    case FoldKind::Open:
+                        levelNext++;
+                        break;
+                    case FoldKind::If:
+                        // The ".if" of a ".break .if" line guards the break and opens nothing.
+                        if (breakPending) {
+                            breakPending = false;
+                        } else {
+                            levelElse = std::min(levelElse, levelNext);
+                            levelNext++;
+                        }
+                        break;
+                    case FoldKind::Else:
+                        levelElse = levelNext - 1;
+                        break;
+                    case FoldKind::Close:
+                        levelNext--;
+                        break;
+                    case FoldKind::Break:
+                        breakPending = true;
+                        break;
+                    case FoldKind::None:
+                        break;
+                    }
+                }
+
+                if (options.repeat && inDirective && repeat) {
                     levelNext++;
                 }
-                break;
-            case FoldKind::Else:
-                levelElse = levelNext - 1;
-                break;
-            case FoldKind::Close:
-                levelNext--;
-                break;
-            case FoldKind::Break:
-                breakPending = true;
-                break;
-            case FoldKind::None:
-                break;
-            }
-        }
 
-        if (options.repeat && inDirective && CanStartRepeatWord(ch) && chPrev != '.' &&
-            IsRepeatWord(FoldWordAt(styler, i).View())) {
-            levelNext++;
-        }
-
-        if (options.comment && style == AsmStyle::CommentBlock) {
-            if (stylePrev != AsmStyle::CommentBlock) {
-                levelNext++;
-            }
-            if (ch == '*' && styleNext != AsmStyle::CommentBlock) {
-                levelNext--;
-            }
-        }
-
-        if (options.conditional && inDirective && CanStartConditionalWord(ch) && chPrev != '.' &&
-            !IsFoldWordChar(chPrev)) {
-            switch (KindOf(kConditionalWords, FoldWordAt(styler, i).View())) {
-            case FoldKind::Open:
-                levelNext++;
-                break;
-            case FoldKind::Else:
-                if (options.atElse) {
-                    levelElse = levelNext - 1;
+                if (comment && style == AsmStyle::CommentBlock) {
+                    if (styleAt(i - 1) != AsmStyle::CommentBlock) {
+                        levelNext++;
+                    }
+                    if (ch == '*' && styleAt(i + 1) != AsmStyle::CommentBlock) {
+                        levelNext--;
+                    }
                 }
-                break;
-            case FoldKind::Close:
-                levelNext--;
-                break;
-            default:
-                break;
+
+                if (options.conditional && inDirective) {
+                    switch (conditional) {
+                    case FoldKind::Open:
+                        levelNext++;
+                        break;
+                    case FoldKind::Else:
+                        if (options.atElse) {
+                            levelElse = levelNext - 1;
+                        }
+                        break;
+                    case FoldKind::Close:
+                        levelNext--;
+                        break;
+                    default:
+                        break;
+                    }
+                }
             }
         }
 
-        if (!Lexilla::IsASpace(ch)) {
-            visibleChars++;
+        if (!(cls & kSpaceClass)) {
+            visible = true;
         }
 
         // The document's last character ends its line too, so that a last
         // line without a line break still gets its level.
-        const bool atLineEnd = ch == '\n' || (ch == '\r' && chNext != '\n') || i == documentLength - 1;
+        const bool atLineEnd = ch == '\n' || (ch == '\r' && styler.SafeGetCharAt(i + 1, ' ') != '\n') ||
+                               i == documentLength - 1;
         if (atLineEnd) {
             const int levelUse = (options.atElse && levelElse < levelCurrent) ? levelElse : levelCurrent;
             int level = EncodeLevel(levelUse, levelNext);
-            if (visibleChars == 0 && options.compact) {
+            if (!visible && options.compact) {
                 level |= SC_FOLDLEVELWHITEFLAG;
             }
             if (levelUse < levelNext) {
@@ -448,14 +500,11 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
             levelCurrent = LevelAfter(level);
             levelNext = levelCurrent;
             levelElse = levelCurrent;
-            visibleChars = 0;
+            visible = false;
             breakPending = false;
         }
 
         chPrev = ch;
-        ch = chNext;
-        stylePrev = style;
-        style = styleNext;
     }
 }
 

@@ -19,19 +19,44 @@ namespace {
 // leave an empty key behind; sized reads only look.
 enum class UserKeyAccess { ReadOnly, OpenOrCreate };
 
-// The whole stored value. Sized once and read again if it grew in between.
-std::optional<std::vector<unsigned char>> QueryWhole(HKEY key, const char *name) {
+// The registry type every value of a kind is stored with.
+DWORD RegistryType(settings::ValueKind kind) {
+    switch (kind) {
+    case settings::ValueKind::Number: return REG_DWORD;
+    case settings::ValueKind::Text: return REG_SZ;
+    case settings::ValueKind::Bytes: break;
+    }
+    return REG_BINARY;
+}
+
+// The kind a value must have to be read: the table's, or for a name the table
+// does not hold, the kind the operation reads.
+DWORD ExpectedType(StoreKey key, const char *name, settings::ValueKind operationKind) {
+    const settings::StoredValue *known = settings::FindStoredValue(key, name);
+    return RegistryType(known ? known->kind : operationKind);
+}
+
+// The whole stored value, when it is of the expected type; a value of another
+// type (a text where a number belongs, say) is treated as absent, so that its
+// bytes are never taken for something else. Sized once and read again if it
+// grew in between. present tells whether the key holds the value at all.
+std::optional<std::vector<unsigned char>> QueryWhole(HKEY key, const char *name, DWORD expectedType,
+                                                     bool &present) {
+    present = false;
     for (int attempt = 0; attempt < 4; ++attempt) {
         DWORD size = 0;
-        if (RegQueryValueExA(key, name, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS) {
+        DWORD type = REG_NONE;
+        if (RegQueryValueExA(key, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS) {
             return std::nullopt;
         }
+        present = true;
+        if (type != expectedType) return std::nullopt;
         // One spare byte: the platform may end a text with a zero of its own.
         std::vector<unsigned char> data(static_cast<std::size_t>(size) + 1);
         DWORD read = size + 1;
-        const LONG result = RegQueryValueExA(key, name, nullptr, nullptr, data.data(), &read);
+        const LONG result = RegQueryValueExA(key, name, nullptr, &type, data.data(), &read);
         if (result == ERROR_MORE_DATA) continue;
-        if (result != ERROR_SUCCESS) return std::nullopt;
+        if (result != ERROR_SUCCESS || type != expectedType) return std::nullopt;
         data.resize(std::min<std::size_t>(read, data.size()));
         return data;
     }
@@ -40,19 +65,25 @@ std::optional<std::vector<unsigned char>> QueryWhole(HKEY key, const char *name)
 
 // The value as the user's key holds it, else as the machine-wide key holds it.
 std::optional<std::vector<unsigned char>> Lookup(StoreKey key, const char *name,
-                                                 UserKeyAccess access) {
+                                                 UserKeyAccess access, settings::ValueKind operationKind) {
     const char *path = settings::KeyPath(key);
+    const DWORD type = ExpectedType(key, name, operationKind);
     {
         const RegistryKey user = access == UserKeyAccess::OpenOrCreate
                                      ? RegistryKey::OpenOrCreate(HKEY_CURRENT_USER, path)
                                      : RegistryKey::OpenForReading(HKEY_CURRENT_USER, path);
         if (user) {
-            if (auto value = QueryWhole(user.get(), name)) return value;
+            // A value the user's key holds decides, even when it is unusable:
+            // then the default applies, not the machine's value.
+            bool present = false;
+            auto value = QueryWhole(user.get(), name, type, present);
+            if (present) return value;
         }
     }
     const RegistryKey machine = RegistryKey::OpenForReading(HKEY_LOCAL_MACHINE, path);
     if (!machine) return std::nullopt;
-    return QueryWhole(machine.get(), name);
+    bool present = false;
+    return QueryWhole(machine.get(), name, type, present);
 }
 
 bool Write(StoreKey key, const char *name, DWORD type, const void *data, std::size_t length) {
@@ -66,13 +97,13 @@ bool Write(StoreKey key, const char *name, DWORD type, const void *data, std::si
 }  // namespace
 
 std::size_t SettingsStore::ValueSize(StoreKey key, const char *name) {
-    const auto value = Lookup(key, name, UserKeyAccess::ReadOnly);
+    const auto value = Lookup(key, name, UserKeyAccess::ReadOnly, settings::ValueKind::Bytes);
     return value ? value->size() : 0;
 }
 
 std::size_t SettingsStore::ReadBytes(StoreKey key, const char *name, void *buffer,
                                      std::size_t capacity) {
-    const auto value = Lookup(key, name, UserKeyAccess::ReadOnly);
+    const auto value = Lookup(key, name, UserKeyAccess::ReadOnly, settings::ValueKind::Bytes);
     if (!value) return 0;
     auto *out = static_cast<unsigned char *>(buffer);
     if (value->size() <= capacity) {
@@ -86,7 +117,7 @@ std::size_t SettingsStore::ReadBytes(StoreKey key, const char *name, void *buffe
 
 std::size_t SettingsStore::ReadValue(StoreKey key, const char *name, char *buffer,
                                      std::size_t capacity) {
-    const auto value = Lookup(key, name, UserKeyAccess::OpenOrCreate);
+    const auto value = Lookup(key, name, UserKeyAccess::OpenOrCreate, settings::ValueKind::Text);
     if (!value) return 0;
     const std::size_t stored = std::min(value->size(), capacity);
     std::copy_n(value->begin(), stored, buffer);
@@ -94,7 +125,7 @@ std::size_t SettingsStore::ReadValue(StoreKey key, const char *name, char *buffe
 }
 
 std::uint32_t SettingsStore::ReadNumber(StoreKey key, const char *name) {
-    const auto value = Lookup(key, name, UserKeyAccess::OpenOrCreate);
+    const auto value = Lookup(key, name, UserKeyAccess::OpenOrCreate, settings::ValueKind::Number);
     if (!value || value->size() != settings::kNumberSize) return 0;
     std::uint32_t number = 0;
     std::memcpy(&number, value->data(), sizeof number);

@@ -15,7 +15,9 @@ namespace qf {
 // Values live under the user's part of the registry; a value the user's key
 // does not hold is read from the machine-wide key of the same path, so
 // machine-wide defaults keep working while writes never need the rights to
-// change them. No operation reports a failure other than through its result.
+// change them. A value of another kind than the table of stored values gives
+// it (a text where a number belongs, say) reads as absent. No operation
+// reports a failure other than through its result.
 class SettingsStore {
 public:
     SettingsStore() = delete;

@@ -229,7 +229,7 @@ void GoToSource(const Jump &jump) {
     };
     if (!isOpen()) {
         if (!AskToSave()) return;
-        OpenFileAtPath(jump.path);
+        OpenFileAtPath(jump.path, FileOrigin::Chosen);
         if (!isOpen()) return;
     }
     const SciCall &sci = app.sci;

@@ -1,11 +1,42 @@
 // The editing and view commands and the editor reactions they own: the
-// line-number margin, bookmarks and brace matching.
+// line-number margin, bookmarks, brace matching, the time stamp and the
+// Insert key.
 #pragma once
 
 namespace qf {
 
+inline constexpr int kMarginWidth = 12;  // bookmark and fold margins when shown
+
+// The eight View switches served here (status bar and toolbar are the bars').
+void ToggleLineNumbers();
+void ToggleWordWrap();
+void ToggleIndentGuides();
+void ToggleSpecialChars();
+void ToggleBookmarkMargin();
+void ToggleFoldMargin();
+void ToggleBraceHighlight();
+void ToggleCurrentLineHighlight();
+
+// Sizes margin 0 for the current line count, or hides it while line numbers
+// are off. Costs the same whatever the document's length.
 void UpdateLineNumberMargin();
+
 void ToggleBookmark(int line);
+void ToggleBookmarkAtCaret();
+void NextBookmark();
+void PreviousBookmark();
+void ClearBookmarks();
+
+// Highlights the brace next to the caret and its partner, or marks a brace
+// without one.
 void MatchBraces();
+// The brace styles: bold Arial two points above the general text font.
+void SetBraceStyles();
+void SetCurrentLineHighlight(bool on);
+
+void InsertTimeStamp();
+void InsertKey();
+void EmptyClipboardCommand();
+void SelectAll();
 
 }  // namespace qf

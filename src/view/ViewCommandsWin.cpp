@@ -1,12 +1,199 @@
 // The editing and view commands.
 #include "view/ViewCommands.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "Scintilla.h"
+#include "bars/StatusBar.h"
+#include "bars/Toolbar.h"
 #include "core/AppState.h"
+#include "core/EditorIds.h"
+#include "print/DateTimeText.h"
+#include "resources/ResourceIds.h"
+#include "settings/SettingsStore.h"
+#include "settings/StoredValueRules.h"
+#include "view/ViewRules.h"
 
 namespace qf {
 
-void UpdateLineNumberMargin() {}
-void ToggleBookmark(int) {}
-void MatchBraces() {}
+namespace {
+
+constexpr COLORREF kBraceLightFore = RGB(0xF8, 0x21, 0x57);
+constexpr COLORREF kBraceBadFore = RGB(0xFF, 0x00, 0x80);
+constexpr COLORREF kCurrentLineBack = RGB(0xD5, 0xD5, 0xEA);
+constexpr int kBookmarkMask = 1 << kBookmarkMarker;
+
+// Flips a view flag and its item's check mark together; returns the new state.
+bool FlipSwitch(bool &flag, int command) {
+    flag = !flag;
+    CheckMenuItem(App().shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
+    return flag;
+}
+
+int CaretLine() {
+    const SciCall &sci = App().sci;
+    return static_cast<int>(sci(SCI_LINEFROMPOSITION, sci(SCI_GETCURRENTPOS)));
+}
+
+void GoToLine(sptr_t line) { App().sci(SCI_GOTOLINE, line); }
+
+}  // namespace
+
+void ToggleLineNumbers() {
+    FlipSwitch(App().view.lineNumbersVisible, IDM_LINENUMBERS);
+    UpdateLineNumberMargin();
+}
+
+void ToggleWordWrap() {
+    const bool on = FlipSwitch(App().view.wordWrap, IDM_WORDWRAP);
+    App().sci(SCI_SETWRAPMODE, on ? SC_WRAP_WORD : SC_WRAP_NONE);
+}
+
+void ToggleIndentGuides() {
+    const bool on = FlipSwitch(App().view.indentGuidesVisible, IDM_INDENTGUIDE);
+    App().sci(SCI_SETINDENTATIONGUIDES, on ? 1 : 0);
+}
+
+void ToggleSpecialChars() {
+    const bool on = FlipSwitch(App().view.showSpecialChars, IDM_SHOWSPECIAL);
+    App().sci(SCI_SETVIEWEOL, on ? 1 : 0);
+    App().sci(SCI_SETVIEWWS, on ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE);
+}
+
+void ToggleBookmarkMargin() {
+    const bool on = FlipSwitch(App().view.bookmarkMarginVisible, IDM_BOOKMARKMARGIN);
+    App().sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, on ? kMarginWidth : 0);
+}
+
+void ToggleFoldMargin() {
+    const bool on = FlipSwitch(App().view.foldMarginVisible, IDM_FOLDERMARGIN);
+    App().sci(SCI_SETMARGINWIDTHN, kFoldMargin, on ? kMarginWidth : 0);
+    App().sci(SCI_SETPROPERTY, "fold", on ? "1" : "0");
+    // The lexer instance holds the property; it is replayed after a lexer change.
+    App().folding.foldOn = on;
+}
+
+void ToggleBraceHighlight() {
+    const bool on = FlipSwitch(App().view.braceHighlight, IDM_BRACEHIGHLIGHT);
+    const SciCall &sci = App().sci;
+    if (on) {
+        SetBraceStyles();
+    } else {
+        sci(SCI_BRACEBADLIGHT, -1);
+        sci(SCI_STYLESETSIZE, STYLE_BRACELIGHT, 0);
+        sci(SCI_STYLESETSIZE, STYLE_BRACEBAD, 0);
+    }
+}
+
+void ToggleCurrentLineHighlight() {
+    SetCurrentLineHighlight(FlipSwitch(App().view.highlightCurrentLine, IDM_HIGHLIGHTLINE));
+}
+
+void UpdateLineNumberMargin() {
+    const AppState &app = App();
+    const SciCall &sci = app.sci;
+    if (!app.view.lineNumbersVisible) {
+        sci(SCI_SETMARGINWIDTHN, kLineNumberMargin, 0);
+        return;
+    }
+    const auto charWidth = static_cast<int>(sci(SCI_TEXTWIDTH, STYLE_LINENUMBER, "X"));
+    sci(SCI_SETMARGINWIDTHN, kLineNumberMargin, LineNumberMarginWidth(sci.LineCount(), charWidth));
+}
+
+void ToggleBookmark(int line) {
+    const SciCall &sci = App().sci;
+    if (sci(SCI_MARKERGET, line) & kBookmarkMask)
+        sci(SCI_MARKERDELETE, line, kBookmarkMarker);
+    else
+        sci(SCI_MARKERADD, line, kBookmarkMarker);
+}
+
+void ToggleBookmarkAtCaret() { ToggleBookmark(CaretLine()); }
+
+void NextBookmark() {
+    const SciCall &sci = App().sci;
+    const int line = CaretLine();
+    sptr_t found = sci(SCI_MARKERNEXT, line, kBookmarkMask);
+    if (found == line) found = sci(SCI_MARKERNEXT, line + 1, kBookmarkMask);
+    if (found >= 0) GoToLine(found);
+}
+
+void PreviousBookmark() {
+    const SciCall &sci = App().sci;
+    const int line = CaretLine();
+    sptr_t found = sci(SCI_MARKERPREVIOUS, line, kBookmarkMask);
+    // From line 0 there is nothing above to search.
+    if (found == line) found = line > 0 ? sci(SCI_MARKERPREVIOUS, line - 1, kBookmarkMask) : -1;
+    if (found >= 0) GoToLine(found);
+}
+
+void ClearBookmarks() { App().sci(SCI_MARKERDELETEALL, kBookmarkMarker); }
+
+void MatchBraces() {
+    const AppState &app = App();
+    const SciCall &sci = app.sci;
+    if (sci.Length() == 0) return;
+    const sptr_t caret = sci(SCI_GETCURRENTPOS);
+    const int before = caret > 0 ? static_cast<int>(sci(SCI_GETCHARAT, caret - 1) & 0xFF) : -1;
+    const int at = static_cast<int>(sci(SCI_GETCHARAT, caret) & 0xFF);
+    const auto brace = static_cast<sptr_t>(BraceNextToCaret(caret, before, at));
+    const sptr_t partner = brace >= 0 ? sci(SCI_BRACEMATCH, brace, 0) : -1;
+    if (brace >= 0 && partner < 0) {
+        sci(SCI_BRACEBADLIGHT, brace);
+        sci(SCI_SETHIGHLIGHTGUIDE, 0);
+        return;
+    }
+    sci(SCI_BRACEHIGHLIGHT, brace, partner);
+    if (app.view.indentGuidesVisible && brace >= 0) {
+        const sptr_t column = std::min(sci(SCI_GETCOLUMN, brace), sci(SCI_GETCOLUMN, partner));
+        sci(SCI_SETHIGHLIGHTGUIDE, column);
+    }
+}
+
+void SetBraceStyles() {
+    const SciCall &sci = App().sci;
+    int size = kDefaultFontSize;
+    if (SettingsStore::ReadFlag(SettingsKey, settings::kGeneralTextFontExists))
+        size = StoredGeneralFontSize(SettingsStore::ReadNumber(SettingsKey, settings::kGeneralTextFontSize)) + 2;
+    for (auto [style, colour] : {std::pair{STYLE_BRACELIGHT, kBraceLightFore}, std::pair{STYLE_BRACEBAD, kBraceBadFore}}) {
+        sci(SCI_STYLESETFORE, style, colour);
+        sci(SCI_STYLESETFONT, style, "Arial");
+        sci(SCI_STYLESETBOLD, style, 1);
+        sci(SCI_STYLESETSIZE, style, size);
+    }
+}
+
+void SetCurrentLineHighlight(bool on) {
+    const SciCall &sci = App().sci;
+    sci(SCI_SETCARETLINEVISIBLE, on ? 1 : 0);
+    if (on) sci(SCI_SETCARETLINEBACK, kCurrentLineBack);
+}
+
+void InsertTimeStamp() {
+    const SciCall &sci = App().sci;
+    const std::string stamp = TimeStamp(static_cast<int>(sci(SCI_GETLEXER)), TimeText(), DateText());
+    sci(SCI_ADDTEXT, stamp.size(), stamp.c_str());
+}
+
+void InsertKey() {
+    const AppState &app = App();
+    // Without the status bar the key is swallowed by the accelerator and the
+    // overtype mode stays as it is.
+    if (!app.view.statusBarVisible) return;
+    app.sci(WM_KEYDOWN, SCK_INSERT, 0);
+    UpdateStatusBarCaret();
+}
+
+void EmptyClipboardCommand() {
+    const AppState &app = App();
+    if (OpenClipboard(app.shell.mainWindow)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    if (app.view.toolbarVisible) UpdateToolbarState();
+}
+
+void SelectAll() { App().sci(SCI_SETSEL, 0, -1); }
 
 }  // namespace qf

@@ -1,13 +1,49 @@
-// Temporary folders and whole-file helpers for the Windows tests.
+// Temporary folders and whole-file helpers for the Windows tests. They use the
+// wide-character calls with the long-path form, so that tests can build and
+// check files whose paths are longer than the ANSI calls accept.
 #include "TestFiles.h"
 
 #include <windows.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 #include <sstream>
 
 namespace qftest {
+
+std::wstring LongForm(const std::string &path) {
+    const int units = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    std::wstring wide(static_cast<size_t>(units > 0 ? units : 1), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), units);
+    wide.resize(wide.size() - 1);
+    if (wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+    for (wchar_t &c : wide)
+        if (c == L'/') c = L'\\';
+    if (wide.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + wide.substr(2);
+    return L"\\\\?\\" + wide;
+}
+
+namespace {
+
+void RemoveTree(const std::wstring &folder) {
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            const std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..") continue;
+            const std::wstring full = folder + L"\\" + name;
+            SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveTree(full);
+            else
+                DeleteFileW(full.c_str());
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(folder.c_str());
+}
+
+}  // namespace
 
 TempDir::TempDir() {
     char base[MAX_PATH] = {};
@@ -23,37 +59,48 @@ TempDir::TempDir() {
     }
 }
 
-TempDir::~TempDir() {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA((path_ + "\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            const std::string name = data.cFileName;
-            if (name == "." || name == "..") continue;
-            const std::string full = path_ + "\\" + name;
-            SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryA(full.c_str());
-            else
-                DeleteFileA(full.c_str());
-        } while (FindNextFileA(find, &data));
-        FindClose(find);
+TempDir::~TempDir() { RemoveTree(LongForm(path_)); }
+
+std::string TempDir::FileOfLength(size_t length, const std::string &extension) const {
+    // Long folders (components of at most 100 characters) and a short file
+    // name: the folder is what makes a name beside the file too long.
+    const size_t nameLength = 6 + extension.size();  // "\\nxxxx" and the extension
+    const size_t folderLength = length - nameLength;
+    std::string path = path_;
+    for (int level = 1; path.size() + 2 <= folderLength; ++level) {
+        std::string folder = "\\d" + std::to_string(level);
+        folder.resize(std::min<size_t>(101, folderLength - path.size()), 'f');
+        path += folder;
+        CreateDirectoryW(LongForm(path).c_str(), nullptr);
     }
-    RemoveDirectoryA(path_.c_str());
+    std::string name = "\\n";
+    name.resize(length - path.size() - extension.size(), 'x');
+    return path + name + extension;
 }
 
 void WriteBytes(const std::string &path, const std::string &bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
 }
 
 std::string ReadBytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return {};
+    std::string bytes;
+    char chunk[65536];
+    DWORD read = 0;
+    while (ReadFile(file, chunk, sizeof chunk, &read, nullptr) && read > 0) bytes.append(chunk, read);
+    CloseHandle(file);
+    return bytes;
 }
 
 bool FileExists(const std::string &path) {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(LongForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace qftest

@@ -1,5 +1,6 @@
 // Temporary folders and whole-file helpers for the Windows tests.
 #pragma once
+#include <cstddef>
 #include <string>
 
 namespace qftest {
@@ -14,10 +15,16 @@ public:
     TempDir &operator=(const TempDir &) = delete;
     const std::string &path() const { return path_; }
     std::string File(const std::string &name) const { return path_ + "\\" + name; }
+    // A path of exactly length characters inside this folder, ending with
+    // extension; the folders on the way are created, the file is not.
+    std::string FileOfLength(size_t length, const std::string &extension = ".asm") const;
 
 private:
     std::string path_;
 };
+
+// The long-path wide form of an ANSI path, as in \\?\C:\folder\name.
+std::wstring LongForm(const std::string &path);
 
 void WriteBytes(const std::string &path, const std::string &bytes);
 std::string ReadBytes(const std::string &path);  // empty when unreadable

@@ -21,6 +21,15 @@ namespace {
 
 class BarsTest : public UiTest {
 protected:
+    // A first start shows both bars; each test switches on what it needs.
+    void SetUp() override {
+        UiTest::SetUp();
+        if (Checked(IDM_STATUSBAR)) Command(IDM_STATUSBAR);
+        if (Checked(IDM_TOOLBAR)) Command(IDM_TOOLBAR);
+        ASSERT_EQ(App().shell.statusBar, nullptr);
+        ASSERT_EQ(App().shell.toolbar, nullptr);
+    }
+
     HWND StatusBar() { return App().shell.statusBar; }
     HWND Toolbar() { return App().shell.toolbar; }
 

@@ -71,7 +71,7 @@ TEST_F(CommandsTest, GreyingFollowsTheSituation) {
          {},
          {IDM_SAVE}},
         {"bookmark margin hidden",
-         [](CommandsTest &) {},
+         [](CommandsTest &t) { t.App().view.bookmarkMarginVisible = false; },
          {IDM_BOOKMARK_TOGGLE, IDM_BOOKMARK_NEXT, IDM_BOOKMARK_PREV, IDM_BOOKMARK_CLEARALL},
          {}},
         {"bookmark margin shown",

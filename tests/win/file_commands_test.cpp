@@ -166,8 +166,10 @@ TEST_F(FileCommandsTest, UnreadableFileLeavesTextNameAndStateUntouched) {
     HANDLE holder = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
 
+    DialogDriver no("Text is Changed", [](HWND box) { PressButton(box, IDNO); });
     DialogDriver error("Error", [](HWND box) { PressButton(box, IDOK); });
     qf::OpenDroppedFileName(locked);
+    ASSERT_TRUE(no.Wait());
     ASSERT_TRUE(error.Wait());
     CloseHandle(holder);
     EXPECT_NE(error.Text().find(locked), std::string::npos);
@@ -192,7 +194,7 @@ TEST_F(FileCommandsTest, CommandLineNameOfAMissingFileBecomesANewFile) {
     const std::string path = dir.File("later.asm");
     StartFrame(path);
     EXPECT_EQ(Text(), "");
-    EXPECT_EQ(Title(), "Quillforge");
+    EXPECT_EQ(Title(), "Quillforge - " + path);
     EXPECT_EQ(App().document.filePath, path);
     Type("new");
     Command(IDM_SAVE);

@@ -175,3 +175,21 @@ TEST(FileIo, RefusedWritesLeaveTheTargetUnchanged) {
 }
 
 }  // namespace
+
+TEST(FileIo, LongPathsAreWrittenReplacedAndReadWhole) {
+    TempDir dir;
+    for (std::size_t length : {246u, 250u, 255u, 259u, 262u, 300u}) {
+        SCOPED_TRACE(length);
+        const std::string path = dir.FileOfLength(length, ".txt");
+        ASSERT_EQ(path.size(), length);
+        // A new file, then the same file replaced.
+        for (const char *bytes : {"first", "second"}) {
+            const qf::WriteResult written = qf::WriteFileReplacing(path, bytes);
+            ASSERT_TRUE(written.ok) << written.error;
+            EXPECT_EQ(ReadBytes(path), bytes);
+            const qf::ReadResult read = qf::ReadWholeFile(path);
+            ASSERT_TRUE(read.ok) << read.error;
+            EXPECT_EQ(read.bytes, bytes);
+        }
+    }
+}

@@ -19,8 +19,11 @@ TEST_F(FrameTest, StartsUntitledAtTheFixedPlaceAndSize) {
     EXPECT_STREQ(className, "Quillforge");
     RECT frame;
     GetWindowRect(Frame(), &frame);
-    EXPECT_EQ(frame.left, 0);
-    EXPECT_EQ(frame.top, 0);
+    // A first start stands the window centred by its client area.
+    RECT frameClient;
+    GetClientRect(Frame(), &frameClient);
+    EXPECT_EQ(frame.left, GetSystemMetrics(SM_CXSCREEN) / 2 - frameClient.right / 2);
+    EXPECT_EQ(frame.top, GetSystemMetrics(SM_CYSCREEN) / 2 - frameClient.bottom / 2);
     EXPECT_EQ(frame.right - frame.left, 900);
     EXPECT_EQ(frame.bottom - frame.top, 755);
     EXPECT_EQ(Sci(SCI_GETLENGTH), 0);
@@ -31,6 +34,8 @@ TEST_F(FrameTest, StartsUntitledAtTheFixedPlaceAndSize) {
     EXPECT_FALSE(Grey(IDM_EOL_UNIX));
     EXPECT_NE(GetClassLongPtrA(Frame(), GCLP_HICON), 0);
     // The editor fills the client area while no bar is shown.
+    App().view.statusBarVisible = App().view.toolbarVisible = false;
+    SendMessageA(Frame(), WM_SIZE, 0, 0);
     RECT client, editor;
     GetClientRect(Frame(), &client);
     GetWindowRect(Editor(), &editor);
@@ -83,11 +88,10 @@ HDROP MakeDrop(const std::vector<std::string> &names) {
 }
 }  // namespace
 
-TEST_F(FrameTest, DroppingSeveralFilesOpensOnlyTheFirstWithoutAsking) {
+TEST_F(FrameTest, DroppingSeveralFilesOpensOnlyTheFirst) {
     TempDir dir;
     WriteBytes(dir.File("first.asm"), "first\r\n");
     WriteBytes(dir.File("second.asm"), "second\r\n");
-    Type("unsaved");
     SendMessageA(Frame(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({dir.File("first.asm"), dir.File("second.asm")})), 0);
     Pump();
     EXPECT_EQ(Text(), "first\r\n");

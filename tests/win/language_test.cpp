@@ -135,6 +135,25 @@ TEST_F(LanguageTest, ClickInTheFoldMarginTogglesTheClickedLinesFold) {
     EXPECT_FALSE(App().document.modified);
 }
 
+TEST_F(LanguageTest, LanguageChangeRestylesWithoutTouchingTheTextOrTheUndoHistory) {
+    OpenFile("a.c", "x; note\r\nmain proc\r\nmain endp\r\n");
+    ASSERT_TRUE(Checked(IDM_LANG_C));
+    ASSERT_NE(StyleOfWord("; note"), 1);
+    Sci(SCI_EMPTYUNDOBUFFER);
+    Sci(SCI_SETSAVEPOINT);
+    Command(IDM_LANG_ASM);
+    // Nothing to undo: Undo must never turn a language change into an edit.
+    EXPECT_FALSE(Sci(SCI_CANUNDO));
+    EXPECT_FALSE(Sci(SCI_GETMODIFY));
+    EXPECT_FALSE(App().document.modified);
+    // The new lexer colours and folds what the window shows.
+    UpdateWindow(Editor());
+    Pump();
+    EXPECT_EQ(StyleOfWord("; note"), 1);
+    EXPECT_EQ(StyleOfWord("proc"), 9);
+    EXPECT_TRUE(Sci(SCI_GETFOLDLEVEL, 1) & SC_FOLDLEVELHEADERFLAG);
+}
+
 TEST_F(LanguageTest, FoldMarkerStylesFollowTheStyleCommands) {
     EXPECT_EQ(App().folding.foldStyle, 5);
     EXPECT_TRUE(Checked(IDM_FOLDSTYLE_ARROWCONT));

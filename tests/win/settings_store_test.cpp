@@ -132,6 +132,36 @@ TEST_F(SettingsStoreTest, ReadNumberOfAValueThatIsNotFourBytesIsZero) {
     }
 }
 
+TEST_F(SettingsStoreTest, AValueOfTheWrongKindReadsAsAbsent) {
+    // Four bytes each, so that only the kind tells them from the right value.
+    SetRaw(HKEY_CURRENT_USER, SettingsKey, s::kTabSize, REG_SZ, "abc", 4);
+    SetRaw(HKEY_CURRENT_USER, SettingsKey, s::kFoldingStyle, REG_BINARY, "\x03\0\0\0", 4);
+    SetRaw(HKEY_CURRENT_USER, SettingsKey, s::kZoom, REG_DWORD_BIG_ENDIAN, "\0\0\0\x02", 4);
+    SetRawNumber(HKEY_CURRENT_USER, SettingsKey, s::kAsmExtensions, 0x6D7361);
+    SetRaw(HKEY_CURRENT_USER, SettingsKey, s::kGeneralTextFontName, REG_SZ, "Arial", 6);
+    SetRaw(HKEY_CURRENT_USER, SettingsKey, s::kCommandLine, REG_EXPAND_SZ, "cmd", 4);
+    SetRaw(HKEY_CURRENT_USER, PageSetupKey, s::kRtMargin, REG_SZ, "0123456789abcde", 16);
+    EXPECT_EQ(SettingsStore::ReadNumber(SettingsKey, s::kTabSize), 0u);
+    EXPECT_EQ(SettingsStore::ReadNumber(SettingsKey, s::kFoldingStyle), 0u);
+    EXPECT_EQ(SettingsStore::ReadNumber(SettingsKey, s::kZoom), 0u);
+    EXPECT_EQ(SettingsStore::ReadText(SettingsKey, s::kAsmExtensions, s::kMaxExtensionListLength), "");
+    char buffer[4] = {'#', '#', '#', '#'};
+    EXPECT_EQ(SettingsStore::ReadValue(SettingsKey, s::kAsmExtensions, buffer, sizeof buffer), 0u);
+    EXPECT_EQ(std::string(buffer, 4), "####");
+    EXPECT_EQ(SettingsStore::ValueSize(SettingsKey, s::kGeneralTextFontName), 0u);
+    EXPECT_EQ(SettingsStore::ReadTextBytes(SettingsKey, s::kGeneralTextFontName), "");
+    EXPECT_EQ(SettingsStore::ReadTextBytes(SettingsKey, s::kCommandLine), "");
+    std::int32_t margins[4] = {};
+    EXPECT_EQ(SettingsStore::ReadBytes(PageSetupKey, s::kRtMargin, margins, sizeof margins), 0u);
+
+    // The default applies, not a machine-wide value; one of the wrong kind
+    // there reads as absent too.
+    SetRawNumber(HKEY_LOCAL_MACHINE, SettingsKey, s::kTabSize, 6);
+    EXPECT_EQ(SettingsStore::ReadNumber(SettingsKey, s::kTabSize), 0u);
+    SetRaw(HKEY_LOCAL_MACHINE, SettingsKey, s::kHcLine, REG_SZ, "\x01\0\0", 4);
+    EXPECT_EQ(SettingsStore::ReadNumber(SettingsKey, s::kHcLine), 0u);
+}
+
 TEST_F(SettingsStoreTest, TextWrittenWithoutItsZeroReadsBackExactly) {
     // The text is followed by bytes that are not part of it.
     const char typed[] = "asm inc sXYZ";

@@ -1,0 +1,237 @@
+// Drives one editor through the big-file steps and prints how long each took
+// and the process's peak memory; run under Wine by tools/bench-wine.sh.
+//
+//   driver <editor.exe> <file> <steps...>
+//
+// Steps, run in order:
+//   open                    start the editor on the file; done when its editor pane
+//                           holds the whole file and the window answers
+//   command:<name>:<id>     WM_COMMAND <id> to the frame; done when the message has
+//                           returned and the window has painted
+//   key:<name>:<message>    an editor message without parameters (e.g. SCI_DOCUMENTEND)
+//                           sent to the editor pane, likewise timed
+//   styled                  waits until the editor has coloured the whole text
+//   save:<id>               WM_COMMAND <id>; done when the file on disk has been
+//                           rewritten to its full size and the window answers
+//   lexer                   prints the editor pane's lexer number
+//   quit                    closes the editor (and ends it if it does not go)
+//
+// Each step prints one line: "<step> <seconds> <peak MiB>", the peak being the
+// largest private memory the process has had so far.
+#include <windows.h>
+#include <psapi.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kSciGetLength = 2006;
+constexpr UINT kSciGetEndStyled = 2028;
+constexpr UINT kSciGetLexer = 4002;
+constexpr DWORD kStepTimeoutMs = 600000;
+
+using Clock = std::chrono::steady_clock;
+
+PROCESS_INFORMATION process{};
+HWND frame = nullptr;
+HWND pane = nullptr;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double PeakMiB() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof(counters);
+    if (!GetProcessMemoryInfo(process.hProcess, &counters, sizeof(counters))) return -1;
+    const SIZE_T peak = counters.PeakPagefileUsage > counters.PeakWorkingSetSize ? counters.PeakPagefileUsage
+                                                                                 : counters.PeakWorkingSetSize;
+    return static_cast<double>(peak) / (1024.0 * 1024.0);
+}
+
+// A message that only returns once the window has handled everything before it.
+LRESULT Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, kStepTimeoutMs, &result)) return -1;
+    return static_cast<LRESULT>(result);
+}
+
+void Settle() {
+    // Paints what the step invalidated, then a round trip through the queue.
+    RedrawWindow(frame, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Ask(pane, kSciGetLength);
+}
+
+struct Search {
+    std::vector<HWND> panes;
+    HWND frame = nullptr;
+};
+
+BOOL CALLBACK CollectPane(HWND child, LPARAM data) {
+    char name[64] = {};
+    GetClassNameA(child, name, sizeof(name));
+    if (std::string(name) == "Scintilla") reinterpret_cast<Search *>(data)->panes.push_back(child);
+    return TRUE;
+}
+
+BOOL CALLBACK FindFrame(HWND window, LPARAM data) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    auto *search = reinterpret_cast<Search *>(data);
+    if (pid != process.dwProcessId || !IsWindowVisible(window) || GetParent(window)) return TRUE;
+    search->panes.clear();
+    EnumChildWindows(window, CollectPane, data);
+    if (search->panes.empty()) return TRUE;
+    search->frame = window;
+    return FALSE;
+}
+
+// The frame and the pane holding the longest text (SciTE also has an output pane).
+bool FindPane(LRESULT *length) {
+    Search search;
+    EnumWindows(FindFrame, reinterpret_cast<LPARAM>(&search));
+    if (!search.frame) return false;
+    frame = search.frame;
+    *length = -1;
+    for (HWND candidate : search.panes) {
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutA(candidate, kSciGetLength, 0, 0, SMTO_NORMAL, 200, &result)) continue;
+        if (static_cast<LRESULT>(result) > *length) {
+            *length = static_cast<LRESULT>(result);
+            pane = candidate;
+        }
+    }
+    return *length >= 0;
+}
+
+LONGLONG FileSize(const std::string &path, FILETIME *written = nullptr) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
+    if (written) *written = data.ftLastWriteTime;
+    return (static_cast<LONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+void Report(const std::string &step, double seconds) {
+    std::printf("%s %.3f %.0f\n", step.c_str(), seconds, PeakMiB());
+    std::fflush(stdout);
+}
+
+bool Open(const std::string &editor, const std::string &file) {
+    const LONGLONG size = FileSize(file);
+    if (size < 0) {
+        std::fprintf(stderr, "no file %s\n", file.c_str());
+        return false;
+    }
+    std::string commandLine = "\"" + editor + "\" \"" + file + "\"";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof(startup);
+    const auto start = Clock::now();
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process)) {
+        std::fprintf(stderr, "cannot start %s (%lu)\n", editor.c_str(), GetLastError());
+        return false;
+    }
+    LRESULT length = -1;
+    while (!(FindPane(&length) && length == size)) {
+        if (WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0) {
+            std::fprintf(stderr, "the editor ended while opening\n");
+            return false;
+        }
+        if (Since(start) > kStepTimeoutMs / 1000.0) {
+            std::fprintf(stderr, "open: the pane holds %lld of %lld bytes\n", static_cast<long long>(length),
+                         static_cast<long long>(size));
+            return false;
+        }
+    }
+    Settle();
+    Report("open", Since(start));
+    return true;
+}
+
+void Command(const std::string &name, WPARAM id) {
+    const auto start = Clock::now();
+    Ask(frame, WM_COMMAND, id);
+    Settle();
+    Report(name, Since(start));
+}
+
+void PaneMessage(const std::string &name, UINT message) {
+    const auto start = Clock::now();
+    Ask(pane, message);
+    Settle();
+    Report(name, Since(start));
+}
+
+void WaitStyled() {
+    const auto start = Clock::now();
+    const LRESULT length = Ask(pane, kSciGetLength);
+    while (Ask(pane, kSciGetEndStyled) < length && Since(start) < kStepTimeoutMs / 1000.0) Sleep(20);
+    Report("styled", Since(start));
+}
+
+void Save(const std::string &file, WPARAM id) {
+    FILETIME before{};
+    const LONGLONG size = FileSize(file, &before);
+    Sleep(50);  // so that a rewrite shows in the time stamp
+    const auto start = Clock::now();
+    Ask(frame, WM_COMMAND, id);
+    for (;;) {
+        FILETIME written{};
+        const LONGLONG now = FileSize(file, &written);
+        if (now == size && CompareFileTime(&written, &before) > 0) break;
+        if (Since(start) > kStepTimeoutMs / 1000.0) {
+            std::fprintf(stderr, "save: the file was not rewritten\n");
+            return;
+        }
+        Sleep(5);
+    }
+    Settle();
+    Report("save", Since(start));
+}
+
+void Quit() {
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    WaitForSingleObject(process.hProcess, INFINITE);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: driver <editor.exe> <file> <steps...>\n");
+        return 2;
+    }
+    const std::string editor = argv[1];
+    const std::string file = argv[2];
+    for (int i = 3; i < argc; ++i) {
+        const std::string step = argv[i];
+        const size_t colon = step.find(':');
+        const std::string kind = step.substr(0, colon);
+        const size_t second = colon == std::string::npos ? colon : step.find(':', colon + 1);
+        if (kind == "open") {
+            if (!Open(editor, file)) return 1;
+        } else if (kind == "command" && second != std::string::npos) {
+            Command(step.substr(colon + 1, second - colon - 1), std::strtoul(step.c_str() + second + 1, nullptr, 0));
+        } else if (kind == "key" && second != std::string::npos) {
+            PaneMessage(step.substr(colon + 1, second - colon - 1),
+                        static_cast<UINT>(std::strtoul(step.c_str() + second + 1, nullptr, 0)));
+        } else if (kind == "styled") {
+            WaitStyled();
+        } else if (kind == "save" && colon != std::string::npos) {
+            Save(file, std::strtoul(step.c_str() + colon + 1, nullptr, 0));
+        } else if (kind == "lexer") {
+            std::printf("lexer %ld 0\n", static_cast<long>(Ask(pane, kSciGetLexer)));
+        } else if (kind == "quit") {
+            Quit();
+        } else {
+            std::fprintf(stderr, "unknown step %s\n", step.c_str());
+            return 2;
+        }
+    }
+    return 0;
+}

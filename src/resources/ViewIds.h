@@ -1,0 +1,53 @@
+// Dialog templates and controls of the view, fonts, tab size, colours and
+// About dialogs, shared by view.rc and the dialogs' code.
+#pragma once
+
+// Tab Size
+#define IDD_TABSIZE 500
+#define IDC_TABSIZE_EDIT 501
+#define IDC_TABSIZE_ENTER 502
+
+// Fonts
+#define IDD_FONTS 1500
+#define IDC_FONTS_BOLD 1501
+#define IDC_FONTS_ITALIC 1502
+#define IDC_FONTS_UNDERLINE 1503
+#define IDC_FONTS_APPLY 1504
+#define IDC_FONTS_OK 1505
+#define IDC_FONTS_CANCEL 1506
+#define IDC_FONTS_TARGET 1507
+#define IDC_FONTS_STYLEGROUP 1508
+#define IDC_FONTS_NAMELABEL 1509
+#define IDC_FONTS_SIZELABEL 1510
+#define IDC_FONTS_SAMPLE 1511
+#define IDC_FONTS_ADVANCED 1512
+#define IDC_FONTS_FACE 1520
+#define IDC_FONTS_SIZE 1521
+
+// Font Quality
+#define IDD_FONTQUALITY 1530
+#define IDC_QUALITY_LIST 1531
+#define IDC_QUALITY_OK 1532
+#define IDC_QUALITY_CANCEL 1533
+#define IDC_QUALITY_APPLY 1534
+
+// About
+#define IDD_ABOUT 1700
+#define IDC_ABOUT_NAME 1701
+#define IDC_ABOUT_ICON 1704
+#define IDC_ABOUT_TEXT 1705
+#define IDC_ABOUT_RULE1 1706
+#define IDC_ABOUT_RULE2 1707
+#define IDC_ABOUT_OK 1708
+
+// Colors
+#define IDD_COLOURS 1800
+#define IDC_COLOURS_FORELABEL 1801
+#define IDC_COLOURS_BACKLABEL 1802
+#define IDC_COLOURS_FORE 1803
+#define IDC_COLOURS_BACK 1804
+#define IDC_COLOURS_LIST 1805
+#define IDC_COLOURS_GROUP 1806
+#define IDC_COLOURS_APPLY 1807
+#define IDC_COLOURS_OK 1808
+#define IDC_COLOURS_CANCEL 1809

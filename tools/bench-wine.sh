@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# make bench-wine: Quillforge against SciTE 5.3.3 (win64, built from the Debian
+# source package in third_party/scite) on big generated MASM files, both under
+# the same Wine on a private Xvfb, one editor after the other in every round.
+# Prints the median time and peak memory of each step and the ratio
+# Quillforge/SciTE. Everything it makes stays under build/benchwine.
+#   ROUNDS=3 tools/bench-wine.sh      (default 2 rounds)
+#   SIZES="10 100" tools/bench-wine.sh (only some of the files, in MiB; 300 is 300 MB)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROUNDS=${ROUNDS:-2}
+SIZES=${SIZES:-"10 100 300"}
+OUT=$PWD/build/benchwine
+QF_EXE=$PWD/build/win/quillforge.exe
+mkdir -p "$OUT"
+
+echo "== building SciTE 5.3.3 (win64), the driver and the file generator"
+SCITE_EXE=$(tools/bench-wine-build-scite.sh "$PWD/build/scite")
+[[ -f "$QF_EXE" ]] || { echo "no $QF_EXE: run make win first" >&2; exit 1; }
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -static -o "$OUT/driver.exe" bench/wine/driver.cpp -lpsapi
+GENERATOR=$(find build/bench -name lexer_bench -type f | head -n1)
+[[ -x "$GENERATOR" ]] || { echo "no lexer_bench: run make bench first" >&2; exit 1; }
+
+declare -A BYTES=([10]=$((10 << 20)) [100]=$((100 << 20)) [300]=300000000)
+for size in $SIZES; do
+    file="$OUT/big$size.asm"
+    [[ -f "$file" ]] || "$GENERATOR" --write "${BYTES[$size]}" "$file"
+done
+
+# SciTE's language items are numbered from 1400 in the order of their
+# "*language." keys (a sorted map) over the property files it imports.
+scite_bin=$(dirname "$SCITE_EXE")
+excluded=" $(sed -n '/^imports.exclude=/,/^[^\\]*$/p' "$scite_bin/SciTEGlobal.properties" |
+    sed 's/^imports.exclude=//; s/\\$//' | tr '\n' ' ') "
+languages=()
+for props in "$scite_bin"/*.properties; do
+    name=$(basename "$props" .properties)
+    [[ $excluded == *" $name "* ]] && continue
+    while IFS= read -r key; do languages+=("$key"); done < <(grep -o '^\*language\.[^=]*' "$props" || true)
+done
+mapfile -t languages < <(printf '%s\n' "${languages[@]}" | LC_ALL=C sort -u)
+scite_language() {
+    local i
+    for i in "${!languages[@]}"; do [[ ${languages[$i]} == "*language.$1" ]] && { echo $((1400 + i)); return; }; done
+    echo "SciTE has no language $1" >&2; exit 1
+}
+SCITE_C=$(scite_language c)
+SCITE_ASM=$(scite_language assembler)
+
+# Command numbers: Quillforge's from its resource header, SciTE's from SciTE.h.
+qf_id() { awk -v n="$1" '$1 == "#define" && $2 == n { print $3 }' src/resources/ResourceIds.h; }
+scite_id() { awk -v n="$1" '$1 == "#define" && $2 == n { print $3 }' third_party/scite/scite/src/SciTE.h; }
+
+steps_for() {  # editor size
+    local fold lang_c lang_asm save
+    if [[ $1 == quillforge ]]; then
+        fold=$(qf_id IDM_FOLD_ALL) lang_c=$(qf_id IDM_LANG_C) lang_asm=$(qf_id IDM_LANG_ASM) save=$(qf_id IDM_SAVE)
+    else
+        fold=$(scite_id IDM_TOGGLE_FOLDALL) lang_c=$SCITE_C lang_asm=$SCITE_ASM save=$(scite_id IDM_SAVE)
+    fi
+    case $2 in
+    10) echo "open command:fold-all:$fold quit" ;;
+    100) echo "open command:language-c:$lang_c command:language-asm:$lang_asm lexer save:$save quit" ;;
+    300) echo "open key:go-to-end:2318 quit" ;;
+    esac
+}
+
+source tools/xvfb.sh
+source tools/wine-prefix.sh
+cleanup() { stop_wine; stop_xvfb; }
+trap cleanup EXIT
+start_xvfb
+init_wine_prefix "$OUT/wineprefix"
+
+winpath() { echo "Z:$(realpath -m "$1" | tr / '\\')"; }
+results="$OUT/results.txt"
+: >"$results"
+for round in $(seq "$ROUNDS"); do
+    for size in $SIZES; do
+        # Alternate which editor goes first, so neither always finds the file cached.
+        editors=(quillforge scite)
+        ((round % 2 == 0)) && editors=(scite quillforge)
+        for editor in "${editors[@]}"; do
+            exe=$QF_EXE
+            [[ $editor == scite ]] && exe=$SCITE_EXE
+            echo "== round $round, $editor, ${size} MiB"
+            # shellcheck disable=SC2046
+            timeout 1800 wine "$OUT/driver.exe" "$(winpath "$exe")" "$(winpath "$OUT/big$size.asm")" \
+                $(steps_for "$editor" "$size") | tr -d '\r' | tee /dev/stderr |
+                awk -v e="$editor" -v s="$size" '{ print e, s, $1, $2, $3 }' >>"$results" || true
+            wineserver -w 2>/dev/null || true
+        done
+    done
+done
+
+python3 - "$results" <<'EOF'
+import statistics, sys
+rows = {}
+for line in open(sys.argv[1]):
+    editor, size, step, seconds, peak = line.split()
+    rows.setdefault((size, step), {}).setdefault(editor, []).append((float(seconds), float(peak)))
+print()
+print(f"{'file':>8} {'step':<14} {'Quillforge s':>12} {'SciTE s':>9} {'ratio':>6} {'QF MiB':>8} {'SciTE MiB':>9} {'ratio':>6}")
+for (size, step), editors in rows.items():
+    def median(editor, i):
+        values = [v[i] for v in editors.get(editor, [])]
+        return statistics.median(values) if values else float('nan')
+    if step == 'lexer':
+        print(f"{size + ' MiB':>8} {step:<14} {median('quillforge', 0):>12.0f} {median('scite', 0):>9.0f}")
+        continue
+    qs, ss, qm, sm = median('quillforge', 0), median('scite', 0), median('quillforge', 1), median('scite', 1)
+    ratio = lambda a, b: f"{a / b:6.2f}" if b and b == b and a == a else "     -"
+    print(f"{size + ' MiB':>8} {step:<14} {qs:>12.3f} {ss:>9.3f} {ratio(qs, ss)} {qm:>8.0f} {sm:>9.0f} {ratio(qm, sm)}")
+print("(medians of the rounds; peak = the process's largest memory so far; lexer = 34 for assembly)")
+EOF
