@@ -65,6 +65,14 @@ void HandleEditorNotification(const SCNotification &n) {
         if (app.view.statusBarVisible) UpdateStatusBarCaret();
         if (app.view.toolbarVisible) UpdateToolbarState();
         break;
+    case SCN_STYLENEEDED: {
+        // Only a document without a lexer asks: it has one style, and an
+        // unanswered request keeps the editor's idle styling running for ever.
+        const sptr_t from = app.sci(SCI_GETENDSTYLED);
+        app.sci(SCI_STARTSTYLING, static_cast<uptr_t>(from));
+        app.sci(SCI_SETSTYLING, static_cast<uptr_t>(n.position - from), 0);
+        break;
+    }
     case SCN_ZOOM:
         UpdateLineNumberMargin();
         break;

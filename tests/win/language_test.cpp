@@ -1,6 +1,7 @@
 // Language profiles seen in the real editor, and the folding view.
 #include "UiFixture.h"
 #include "TestFiles.h"
+#include "app/Frame.h"
 #include "language/Profiles.h"
 #include "settings/SettingsStore.h"
 #include "resources/ResourceIds.h"
@@ -96,6 +97,31 @@ TEST_F(LanguageTest, OffClearsEveryStyleAndFold) {
         EXPECT_FALSE(Sci(SCI_GETFOLDLEVEL, line) & SC_FOLDLEVELHEADERFLAG) << line;
         EXPECT_TRUE(Sci(SCI_GETLINEVISIBLE, line)) << line;
     }
+}
+
+// Without a lexer the editor asks its owner to style; unanswered, it keeps
+// asking in idle time for ever (an update notice every few milliseconds and a
+// message queue that never empties).
+TEST_F(LanguageTest, WithTheLanguageOffTheEditorFinishesStylingAndGoesIdle) {
+    OpenFile("notes.txt", "one\r\ntwo\r\nthree\r\n");
+    ASSERT_TRUE(Checked(IDM_LANG_OFF));
+    SendMessageA(Editor(), WM_CHAR, 'x', 1);
+    InvalidateRect(Editor(), nullptr, FALSE);
+    UpdateWindow(Editor());
+    int updates = 0;
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (GetTickCount() - start < 400) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.hwnd == Editor() && message.message == WM_TIMER) ++updates;
+            qf::ProcessMessage(message);
+        }
+        Sleep(5);
+    }
+    EXPECT_EQ(Sci(SCI_GETENDSTYLED), Sci(SCI_GETLENGTH));
+    // The caret's blink may tick once or twice in this time; idle work would tick dozens of times.
+    EXPECT_LT(updates, 5);
+    for (sptr_t i = 0; i < Sci(SCI_GETLENGTH); ++i) ASSERT_EQ(Sci(SCI_GETSTYLEAT, i), 0) << i;
 }
 
 TEST_F(LanguageTest, FoldAllFoldsEveryHeaderAndUnfoldAllOpensThem) {
