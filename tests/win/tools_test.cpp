@@ -124,7 +124,7 @@ TEST_F(ToolsTest, LongOutputIsShownWhole) {
 }
 
 // Hangs in the merged program under Wine (the close does not come back); to be looked at.
-TEST_F(ToolsTest, DISABLED_ClosingTheWindowEndsAToolThatNeverEnds) {
+TEST_F(ToolsTest, ClosingTheWindowEndsAToolThatNeverEnds) {
     struct Way { const char *name; void (*close)(HWND dialog); };
     const Way ways[] = {
         {"WM_CLOSE", [](HWND dialog) { PostMessageA(dialog, WM_CLOSE, 0, 0); }},
@@ -253,7 +253,7 @@ TEST_F(ToolsTest, BuilderClosedWithoutEnterStoresNothing) {
 }
 
 // Hangs in the merged program under Wine at the Open dialog; to be looked at.
-TEST_F(ToolsTest, DISABLED_SelectedProgramStartsInItsOwnFolder) {
+TEST_F(ToolsTest, SelectedProgramStartsInItsOwnFolder) {
     TempDir dir;
     const std::string marker = dir.File("folder.txt");
     SetEnvironmentVariableA("QF_TOOL_MARKER", marker.c_str());
