@@ -6,8 +6,10 @@
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <string>
+#include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "ILexer.h"
 #include "Scintilla.h"
@@ -17,14 +19,12 @@
 #include "WordList.h"
 #include "LexAccessor.h"
 #include "Accessor.h"
-#include "StyleContext.h"
 #include "CharacterSet.h"
 #include "LexerModule.h"
 
 static_assert(qf::kAsmLexerId == SCLEX_ASM);
 
 using Lexilla::Accessor;
-using Lexilla::StyleContext;
 using Lexilla::WordList;
 
 namespace qf {
@@ -74,137 +74,480 @@ constexpr bool IsOperator(int ch) noexcept {
     }
 }
 
-// The word just scanned has ended at the current character: give it the style
-// of the first keyword set that holds it, and open the comment directive.
-void EndWord(StyleContext &sc, WordList *keywordLists[]) {
-    char word[kMaxWordLength + 1];
-    sc.GetCurrentLowered(word, sizeof(word));
-    for (int set = 0; set < kKeywordSets; set++) {
-        if (keywordLists[set]->InList(word)) {
-            sc.ChangeState(kKeywordStyles[set]);
-            break;
+// ---- Reading and styling the document in bulk ----
+//
+// The lexer reads the document a window at a time into a local buffer and
+// writes styles a run at a time, rather than going through StyleContext one
+// character (and several calls) at a time: on a big file this loop is most of
+// the time the editor spends colouring. The per-position rules are those of
+// the usual two-phase loop ("does the current state end here?", then "does a
+// new state start here?"); the fast paths only pass over characters that no
+// rule would act on.
+
+using Scintilla::IDocument;
+
+// Bytes of the document one window holds, and how far past (and before) a
+// position the lexer may look: two characters for the colouriser, a fold
+// word of 14 characters for the folder, one behind for the folder's word
+// starts.
+constexpr Sci_Position kWindowLength = 32768;
+constexpr Sci_Position kLookAhead = 16;
+constexpr Sci_Position kLookBehind = 1;
+
+// A window of the document's text. Bytes outside the document read as 0,
+// which is no character class of either pass (as SafeGetCharAt's defaults).
+class TextWindow {
+public:
+    TextWindow(IDocument &doc, Sci_Position documentLength) noexcept : doc_(doc), documentLength_(documentLength) {}
+    TextWindow(const TextWindow &) = delete;
+    TextWindow &operator=(const TextWindow &) = delete;
+
+    // Makes [position - kLookBehind, position + kWindowLength + kLookAhead) readable.
+    void Load(Sci_Position position) noexcept {
+        base_ = position - kLookBehind;
+        const Sci_Position from = std::max<Sci_Position>(base_, 0);
+        const Sci_Position to = std::min<Sci_Position>(base_ + kBufferLength, documentLength_);
+        const Sci_Position filled = std::max<Sci_Position>(to - from, 0);
+        std::memset(buffer_, 0, static_cast<size_t>(from - base_));
+        if (filled > 0) {
+            doc_.GetCharRange(reinterpret_cast<char *>(buffer_) + (from - base_), from, filled);
+        }
+        std::memset(buffer_ + (from - base_) + filled, 0, static_cast<size_t>(kBufferLength - (from - base_) - filled));
+    }
+    unsigned char At(Sci_Position position) const noexcept {
+        assert(position >= base_ && position < base_ + kBufferLength);
+        return buffer_[position - base_];
+    }
+    // The bytes from position on, as far as the window holds them.
+    const unsigned char *From(Sci_Position position) const noexcept { return buffer_ + (position - base_); }
+    Sci_Position Base() const noexcept { return base_; }
+
+private:
+    static constexpr Sci_Position kBufferLength = kLookBehind + kWindowLength + kLookAhead;
+    IDocument &doc_;
+    const Sci_Position documentLength_;
+    Sci_Position base_ = 0;
+    unsigned char buffer_[kBufferLength];
+};
+
+// Styles written in order from a start position, a run at a time, handed to
+// the document in blocks.
+class StyleWriter {
+public:
+    StyleWriter(IDocument &doc, Sci_Position start) : doc_(doc) { doc_.StartStyling(start); }
+    StyleWriter(const StyleWriter &) = delete;
+    StyleWriter &operator=(const StyleWriter &) = delete;
+
+    void Fill(Sci_Position length, int style) {
+        const char value = static_cast<char>(style & 0xFF);
+        while (length > 0) {
+            const Sci_Position room = kBlockLength - used_;
+            const Sci_Position n = std::min(length, room);
+            if (n <= 16) {
+                for (Sci_Position i = 0; i < n; i++) {
+                    block_[used_ + i] = value;
+                }
+            } else {
+                std::memset(block_ + used_, value, static_cast<size_t>(n));
+            }
+            used_ += n;
+            length -= n;
+            if (used_ == kBlockLength) {
+                Flush();
+            }
         }
     }
-    sc.SetState(AsmStyle::Default);
-    if (std::strcmp(word, "comment") == 0) {
-        sc.SetState(kCommentDirectiveState);
-        if (sc.ch == '*') {
-            sc.SetState(AsmStyle::CommentBlock);
+    void Flush() {
+        if (used_ > 0) {
+            doc_.SetStyles(used_, block_);
+            used_ = 0;
         }
     }
+
+private:
+    static constexpr Sci_Position kBlockLength = 16384;
+    IDocument &doc_;
+    Sci_Position used_ = 0;
+    char block_[kBlockLength];
+};
+
+// ---- Keyword lookup ----
+
+constexpr unsigned char LowerByte(unsigned char ch) noexcept {
+    return (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
 }
 
-// A string or character string: an escaped quote or backslash stays inside,
-// the closing quote ends it, a line end leaves it unclosed.
-void ContinueQuoted(StyleContext &sc, int closingQuote) {
-    if (sc.ch == '\\' && (sc.chNext == '"' || sc.chNext == '\'' || sc.chNext == '\\')) {
-        sc.Forward();
-    } else if (sc.ch == closingQuote) {
-        sc.ForwardSetState(AsmStyle::Default);
-    } else if (sc.atLineEnd) {
-        sc.ChangeState(AsmStyle::StringEol);
-        sc.ForwardSetState(AsmStyle::Default);
+constexpr uint32_t HashStep(uint32_t hash, unsigned char ch) noexcept { return (hash ^ ch) * 16777619u; }
+constexpr uint32_t kHashSeed = 2166136261u;
+
+// The seven keyword sets as one hash table from a word to the first set that
+// holds it, plus the lists' prefix entries ("^abc" holds every word that
+// starts with "abc"), so that a word is looked up once and not once per set.
+// A word is compared as the colouriser lowers it, so entries with capitals
+// simply never match, as in the lists themselves.
+class KeywordTable {
+public:
+    explicit KeywordTable(WordList *keywordLists[]) {
+        size_t count = 0;
+        for (int set = 0; set < kKeywordSets; set++) {
+            count += static_cast<size_t>(std::max(keywordLists[set]->Length(), 0));
+        }
+        size_t capacity = 16;
+        while (capacity < 2 * count) {
+            capacity *= 2;
+        }
+        entries_.assign(capacity, Entry{});
+        mask_ = capacity - 1;
+        for (int set = 0; set < kKeywordSets; set++) {
+            const WordList &list = *keywordLists[set];
+            for (int n = 0; n < list.Length(); n++) {
+                const char *word = list.WordAt(n);
+                const size_t length = std::strlen(word);
+                if (word[0] == '^' && length - 1 <= kMaxWordLength) {
+                    prefixes_.push_back({word + 1, length - 1, set});
+                }
+                if (length <= kMaxWordLength) {
+                    Insert(word, length, set);
+                }
+            }
+        }
     }
-}
+
+    // The first set holding the word (lowered, at most 99 bytes), or kKeywordSets.
+    int SetOf(const char *word, size_t length, uint32_t hash) const noexcept {
+        int found = kKeywordSets;
+        for (size_t index = hash & mask_; entries_[index].word; index = (index + 1) & mask_) {
+            const Entry &entry = entries_[index];
+            if (entry.hash == hash && entry.length == length && std::memcmp(entry.word, word, length) == 0) {
+                found = entry.set;
+                break;
+            }
+        }
+        for (const Prefix &prefix : prefixes_) {
+            if (prefix.set >= found) {
+                break;
+            }
+            if (prefix.length <= length && std::memcmp(prefix.text, word, prefix.length) == 0) {
+                return prefix.set;
+            }
+        }
+        return found;
+    }
+
+    static uint32_t Hash(const char *word, size_t length) noexcept {
+        uint32_t hash = kHashSeed;
+        for (size_t i = 0; i < length; i++) {
+            hash = HashStep(hash, static_cast<unsigned char>(word[i]));
+        }
+        return hash;
+    }
+
+private:
+    struct Entry {
+        const char *word = nullptr;
+        size_t length = 0;
+        uint32_t hash = 0;
+        int set = 0;
+    };
+    struct Prefix {
+        const char *text;
+        size_t length;
+        int set;
+    };
+
+    void Insert(const char *word, size_t length, int set) {
+        const uint32_t hash = Hash(word, length);
+        size_t index = hash & mask_;
+        for (; entries_[index].word; index = (index + 1) & mask_) {
+            const Entry &entry = entries_[index];
+            if (entry.hash == hash && entry.length == length && std::memcmp(entry.word, word, length) == 0) {
+                return;  // an earlier set holds it already
+            }
+        }
+        entries_[index] = Entry{word, length, hash, set};
+    }
+
+    std::vector<Entry> entries_;
+    size_t mask_ = 0;
+    std::vector<Prefix> prefixes_;
+};
+
+// ---- Colouring ----
+
+// The colouriser's states as bits, and for each character the states in
+// which it changes nothing: those characters are passed over in a tight
+// loop. A backslash is never passed over (it may join two lines).
+constexpr uint16_t StateBit(int state) noexcept { return static_cast<uint16_t>(1u << state); }
+
+constexpr std::array<uint16_t, 256> kPassedOver = [] {
+    std::array<uint16_t, 256> table{};
+    for (int ch = 0; ch < 256; ch++) {
+        if (ch == '\\') {
+            continue;
+        }
+        uint16_t bits = 0;
+        const bool lineEndChar = ch == '\n' || ch == '\r';
+        const bool starts = ch == ';' || IsDigit(ch) || IsWordStart(ch) || ch == '"' || ch == '\'' || IsOperator(ch);
+        if (!starts) bits |= StateBit(AsmStyle::Default);
+        if (!lineEndChar) bits |= StateBit(AsmStyle::Comment);
+        if (IsWordChar(ch)) bits |= StateBit(AsmStyle::Number) | StateBit(AsmStyle::Identifier);
+        if (IsOperator(ch)) bits |= StateBit(AsmStyle::Operator);
+        if (ch != '*') bits |= StateBit(AsmStyle::CommentBlock);
+        if (!lineEndChar && ch != '"' && ch != '\'') bits |= StateBit(AsmStyle::String) | StateBit(AsmStyle::Character);
+        table[static_cast<size_t>(ch)] = bits;
+    }
+    return table;
+}();
+
+// The state a character starts in the default state ("." is decided by the
+// character after it); Default where it starts none.
+constexpr std::array<uint8_t, 256> kStartState = [] {
+    std::array<uint8_t, 256> table{};
+    for (int ch = 0; ch < 256; ch++) {
+        int state = AsmStyle::Default;
+        if (ch == ';') state = AsmStyle::Comment;
+        else if (IsDigit(ch)) state = AsmStyle::Number;
+        else if (IsWordStart(ch)) state = AsmStyle::Identifier;
+        else if (ch == '"') state = AsmStyle::String;
+        else if (ch == '\'') state = AsmStyle::Character;
+        else if (IsOperator(ch)) state = AsmStyle::Operator;
+        table[static_cast<size_t>(ch)] = static_cast<uint8_t>(state);
+    }
+    return table;
+}();
+
+class Colouriser {
+public:
+    Colouriser(IDocument &doc, Sci_Position start, Sci_Position end, int state, WordList *keywordLists[])
+        : text_(doc, doc.Length()), styles_(doc, start), doc_(doc), start_(start), end_(end),
+          keywordLists_(keywordLists), state_(state), segmentStart_(start) {}
+
+    void Run() {
+        bool scanningDirective = false;  // inside the search for the "*" after "comment", across windows
+        Sci_Position p = start_;
+        while (p < end_) {
+            text_.Load(p);
+            const Sci_Position limit = std::min(end_, p + kWindowLength);
+            if (scanningDirective) {
+                scanningDirective = false;
+                if (!ScanCommentDirective(p, limit)) {
+                    scanningDirective = p < end_;
+                    continue;
+                }
+                if (state_ == AsmStyle::Default) {
+                    StartToken(p);
+                }
+                p++;
+            }
+            while (p < limit) {
+                // Pass over what changes nothing in this state.
+                if (state_ < 16) {
+                    const uint16_t bit = StateBit(state_);
+                    const unsigned char *s = text_.From(p);
+                    const unsigned char *const stop = text_.From(limit);
+                    while (s < stop && (kPassedOver[*s] & bit)) {
+                        s++;
+                    }
+                    p += s - text_.From(p);
+                    if (p >= limit) {
+                        break;
+                    }
+                }
+                const unsigned char ch = text_.At(p);
+
+                // A backslash before a line end joins the next line to this
+                // one: the line end is passed over unseen and the state goes on.
+                if (ch == '\\') {
+                    const unsigned char next = text_.At(p + 1);
+                    if (next == '\n' || next == '\r') {
+                        p += (next == '\r' && text_.At(p + 2) == '\n') ? 3 : 2;
+                        // A string is cut at each line start, so that turning
+                        // it into style 13 at its line end recolours only the
+                        // part on that line.
+                        if ((state_ == AsmStyle::String || state_ == AsmStyle::Character) && p < end_) {
+                            SetState(p, state_);
+                        }
+                        continue;
+                    }
+                }
+
+                // Does the current state end here?
+                switch (state_) {
+                case AsmStyle::Default:
+                    break;
+                case AsmStyle::Operator:
+                case AsmStyle::Number:
+                    SetState(p, AsmStyle::Default);
+                    break;
+                case AsmStyle::Identifier:
+                    EndWord(p);
+                    break;
+                case kCommentDirectiveState:
+                    if (!ScanCommentDirective(p, limit)) {
+                        scanningDirective = p < end_;
+                        continue;
+                    }
+                    break;
+                case AsmStyle::CommentBlock:
+                    if (ch == '*') {
+                        ForwardSetDefault(p);
+                        continue;
+                    }
+                    break;
+                case AsmStyle::Comment:
+                    if (AtLineEnd(p)) {
+                        SetState(p, AsmStyle::Default);
+                    }
+                    break;
+                case AsmStyle::String:
+                case AsmStyle::Character: {
+                    const unsigned char closing = state_ == AsmStyle::String ? '"' : '\'';
+                    const unsigned char next = text_.At(p + 1);
+                    if (ch == '\\' && (next == '"' || next == '\'' || next == '\\')) {
+                        // An escaped quote or backslash stays inside.
+                        p += 2;
+                        continue;
+                    }
+                    if (ch == closing) {
+                        ForwardSetDefault(p);
+                        continue;
+                    }
+                    if (AtLineEnd(p)) {
+                        state_ = AsmStyle::StringEol;
+                        ForwardSetDefault(p);
+                        continue;
+                    }
+                    break;
+                }
+                default:
+                    // A start style this lexer never leaves (a keyword's, say,
+                    // when a stretch begins inside a word): the rest takes it.
+                    p = end_;
+                    continue;
+                }
+
+                // Does a new state start here? The character that ended a
+                // token is looked at again, so "mov," gives the word and then
+                // the operator.
+                if (state_ == AsmStyle::Default) {
+                    StartToken(p);
+                }
+                p++;
+            }
+        }
+        SetState(end_, state_);
+        styles_.Flush();
+    }
+
+private:
+    // Colours [segment start, position) with the current state and moves to a new one.
+    void SetState(Sci_Position position, int state) {
+        if (position > segmentStart_) {
+            styles_.Fill(position - segmentStart_, state_);
+            segmentStart_ = position;
+        }
+        state_ = state;
+    }
+
+    // The current state takes the character at p too; the one after it is
+    // looked at only for a new state, and the loop goes on after that.
+    void ForwardSetDefault(Sci_Position &p) {
+        SetState(p + 1, AsmStyle::Default);
+        if (p + 1 < end_) {
+            StartToken(p + 1);
+        }
+        p += 2;
+    }
+
+    bool AtLineEnd(Sci_Position p) const noexcept {
+        const unsigned char ch = text_.At(p);
+        return ch == '\n' || (ch == '\r' && text_.At(p + 1) != '\n');
+    }
+
+    void StartToken(Sci_Position p) {
+        const unsigned char ch = text_.At(p);
+        int state = kStartState[ch];
+        if (ch == '.' && IsDigit(text_.At(p + 1))) {
+            state = AsmStyle::Number;
+        }
+        if (state != AsmStyle::Default) {
+            SetState(p, state);
+        }
+    }
+
+    // The text after "comment" up to the "*" that opens the block; only "*"
+    // delimits and a line end gives up the search. False when the window ends
+    // first (p is then its limit); else p is where the search stopped, in the
+    // state that follows.
+    bool ScanCommentDirective(Sci_Position &p, Sci_Position limit) {
+        while (p < limit && text_.At(p) != '*' && !AtLineEnd(p)) {
+            p++;
+        }
+        if (p >= limit) {
+            return false;
+        }
+        SetState(p, text_.At(p) == '*' ? AsmStyle::CommentBlock : AsmStyle::Default);
+        return true;
+    }
+
+    // The word that ends at p takes the style of the first keyword set that
+    // holds it; the word "comment" opens the comment directive.
+    void EndWord(Sci_Position p) {
+        char word[kMaxWordLength];
+        const size_t length = static_cast<size_t>(std::min<Sci_Position>(p - segmentStart_, kMaxWordLength));
+        if (segmentStart_ >= text_.Base()) {
+            std::memcpy(word, text_.From(segmentStart_), length);
+        } else {
+            doc_.GetCharRange(word, segmentStart_, static_cast<Sci_Position>(length));
+        }
+        uint32_t hash = kHashSeed;
+        for (size_t i = 0; i < length; i++) {
+            const unsigned char lower = LowerByte(static_cast<unsigned char>(word[i]));
+            word[i] = static_cast<char>(lower);
+            hash = HashStep(hash, lower);
+        }
+        if (!keywords_) {
+            keywords_.emplace(keywordLists_);
+        }
+        const int set = keywords_->SetOf(word, length, hash);
+        if (set < kKeywordSets) {
+            state_ = kKeywordStyles[set];
+        }
+        SetState(p, AsmStyle::Default);
+        if (length == 7 && std::memcmp(word, "comment", 7) == 0) {
+            state_ = text_.At(p) == '*' ? AsmStyle::CommentBlock : kCommentDirectiveState;
+        }
+    }
+
+    TextWindow text_;
+    StyleWriter styles_;
+    IDocument &doc_;
+    const Sci_Position start_;
+    const Sci_Position end_;
+    WordList **keywordLists_;
+    std::optional<KeywordTable> keywords_;  // built at the first word
+    int state_;
+    Sci_Position segmentStart_;
+};
 
 void ColouriseAsmDoc(Sci_PositionU startPos, Sci_Position length, int initStyle, WordList *keywordLists[],
                      Accessor &styler) {
-    const Sci_PositionU documentLength = static_cast<Sci_PositionU>(styler.Length());
-    if (length <= 0 || startPos >= documentLength) {
+    const Sci_Position documentLength = styler.Length();
+    const Sci_Position start = static_cast<Sci_Position>(startPos);
+    if (length <= 0 || start < 0 || start >= documentLength) {
         return;
     }
-    // The stretch ends where the caller says, not one past the document's end
-    // as StyleContext would run: a word still open there keeps style 5 until a
-    // character follows it.
-    const Sci_PositionU stretchEnd = std::min(startPos + static_cast<Sci_PositionU>(length), documentLength);
+    // The stretch ends where the caller says: a word still open there keeps
+    // style 5 until a character follows it.
+    const Sci_Position end = std::min(start + length, documentLength);
 
     // An unclosed string ended at the line before; it does not reach into this one.
-    if ((initStyle & kStyleMask) == AsmStyle::StringEol) {
-        initStyle = AsmStyle::Default;
+    int state = initStyle & kStyleMask;
+    if (state == AsmStyle::StringEol) {
+        state = AsmStyle::Default;
     }
-    StyleContext sc(startPos, stretchEnd - startPos, initStyle, styler, static_cast<char>(kStyleMask));
-
-    for (; sc.currentPos < stretchEnd; sc.Forward()) {
-        // Cut a string run at each line start, so that turning it into style 13
-        // at its line end recolours only the part on that line.
-        if (sc.atLineStart && (sc.state == AsmStyle::String || sc.state == AsmStyle::Character)) {
-            sc.SetState(sc.state);
-        }
-
-        // A backslash before a line end joins the next line to this one: the
-        // line end is passed over unseen and the current state goes on.
-        if (sc.ch == '\\' && (sc.chNext == '\n' || sc.chNext == '\r')) {
-            sc.Forward();
-            if (sc.ch == '\r' && sc.chNext == '\n') {
-                sc.Forward();
-            }
-            continue;
-        }
-
-        // Does the current state end here?
-        switch (sc.state) {
-        case AsmStyle::Operator:
-            if (!IsOperator(sc.ch)) {
-                sc.SetState(AsmStyle::Default);
-            }
-            break;
-        case AsmStyle::Number:
-            if (!IsWordChar(sc.ch)) {
-                sc.SetState(AsmStyle::Default);
-            }
-            break;
-        case AsmStyle::Identifier:
-            if (!IsWordChar(sc.ch)) {
-                EndWord(sc, keywordLists);
-            }
-            break;
-        case kCommentDirectiveState:
-            // The text after "comment" up to the "*" that opens the block; only
-            // "*" delimits, and a line end gives up the search.
-            while (sc.ch != '*' && !sc.atLineEnd) {
-                sc.Forward();
-            }
-            sc.SetState(sc.ch == '*' ? AsmStyle::CommentBlock : AsmStyle::Default);
-            break;
-        case AsmStyle::CommentBlock:
-            if (sc.ch == '*') {
-                sc.ForwardSetState(AsmStyle::Default);
-            }
-            break;
-        case AsmStyle::Comment:
-            if (sc.atLineEnd) {
-                sc.SetState(AsmStyle::Default);
-            }
-            break;
-        case AsmStyle::String:
-            ContinueQuoted(sc, '"');
-            break;
-        case AsmStyle::Character:
-            ContinueQuoted(sc, '\'');
-            break;
-        default:
-            break;
-        }
-
-        // Does a new state start here? The character that ended a token is
-        // looked at again, so "mov," gives the word and then the operator.
-        if (sc.state == AsmStyle::Default) {
-            if (sc.ch == ';') {
-                sc.SetState(AsmStyle::Comment);
-            } else if (IsDigit(sc.ch) || (sc.ch == '.' && IsDigit(sc.chNext))) {
-                sc.SetState(AsmStyle::Number);
-            } else if (IsWordStart(sc.ch)) {
-                sc.SetState(AsmStyle::Identifier);
-            } else if (sc.ch == '"') {
-                sc.SetState(AsmStyle::String);
-            } else if (sc.ch == '\'') {
-                sc.SetState(AsmStyle::Character);
-            } else if (IsOperator(sc.ch)) {
-                sc.SetState(AsmStyle::Operator);
-            }
-        }
-    }
-    sc.Complete();
+    auto colouriser = std::make_unique<Colouriser>(*styler.MultiByteAccess(), start, end, state, keywordLists);
+    colouriser->Run();
 }
 
 // ---- Folding ----
@@ -279,17 +622,14 @@ constexpr int LowerCase(int ch) noexcept { return (ch >= 'A' && ch <= 'Z') ? ch 
 constexpr size_t kMaxFoldWordLength = 14;
 
 
-// The run of fold word characters that begins at a position, lower-cased and
-// cut to 14 characters; empty when that character is none.
-class FoldWordAt {
+// The run of fold word characters at the start of text, lower-cased and cut
+// to 14 characters.
+class FoldWordText {
 public:
-    FoldWordAt(Accessor &styler, Sci_Position position) noexcept {
-        while (length_ < kMaxFoldWordLength) {
-            const int ch = LowerCase(static_cast<unsigned char>(styler.SafeGetCharAt(position + length_, ' ')));
-            if (!IsFoldWordChar(ch)) {
-                break;
-            }
-            text_[length_++] = static_cast<char>(ch);
+    explicit FoldWordText(const unsigned char *text) noexcept {
+        while (length_ < kMaxFoldWordLength && IsFoldWordChar(text[length_])) {
+            text_[length_] = static_cast<char>(LowerCase(text[length_]));
+            length_++;
         }
     }
     std::string_view View() const noexcept { return {text_, length_}; }
@@ -352,6 +692,253 @@ constexpr std::array<uint8_t, 256> kFoldClasses = [] {
 
 constexpr uint8_t FoldClassOf(int ch) noexcept { return kFoldClasses[static_cast<unsigned char>(ch)]; }
 
+// For each lower-case first letter, the lengths (as bits) of the fold words
+// that start with it: a word of another length is no fold word, and its style
+// need not be read.
+constexpr std::array<uint16_t, 256> kFoldWordLengths = [] {
+    std::array<uint16_t, 256> table{};
+    auto add = [&table](std::string_view word) {
+        table[static_cast<unsigned char>(word.front())] |= static_cast<uint16_t>(1u << word.size());
+    };
+    for (const FoldWord &entry : kBlockWords) add(entry.word);
+    for (const FoldWord &entry : kConditionalWords) add(entry.word);
+    for (const std::string_view word : kRepeatWords) add(word);
+    return table;
+}();
+
+static_assert([] {
+    for (const FoldWord &entry : kBlockWords) {
+        if (entry.word.size() >= 16) return false;
+    }
+    for (const FoldWord &entry : kConditionalWords) {
+        if (entry.word.size() >= 16) return false;
+    }
+    return true;
+}(), "fold word lengths fit the length bits");
+
+class Folder {
+public:
+    Folder(IDocument &doc, Accessor &styler, const FoldOptions &options, Sci_Position start, Sci_Position end)
+        : text_(doc, styler.Length()), doc_(doc), styler_(styler), options_(options),
+          documentLength_(styler.Length()), start_(start), end_(end) {
+        line_ = styler.GetLine(start);
+        levelCurrent_ = (line_ > 0) ? LevelAfter(styler.LevelAt(line_ - 1)) : SC_FOLDLEVELBASE;
+        levelNext_ = levelCurrent_;
+        levelElse_ = levelCurrent_;
+    }
+
+    void Run() {
+        // Only a few places can change a level: a fold word in a directive
+        // (a repeat word also inside a word) and a comment block's "*". Fold
+        // words are rare, so a word is matched against them from the text
+        // first, and the style, which costs a call into the document, is read
+        // only for a match, at "*" and at the first position.
+        Sci_Position i = start_;
+        while (i < end_) {
+            text_.Load(i);
+            const Sci_Position limit = std::min(end_, i + kWindowLength);
+            if (i == start_) {
+                Consider(i);
+            }
+            while (i < limit) {
+                const unsigned char ch = text_.At(i);
+                const uint8_t cls = FoldClassOf(ch);
+                if (cls & kFoldWordCharClass) {
+                    i = PassWord(i, limit);
+                    visible_ = true;
+                    if (i == documentLength_) {
+                        EndLine();
+                    }
+                    continue;
+                }
+                if ((cls & kStarClass) && options_.comment && i != start_) {
+                    Consider(i);
+                }
+                if (!(cls & kSpaceClass)) {
+                    visible_ = true;
+                }
+                // The document's last character ends its line too, so that a
+                // last line without a line break still gets its level.
+                if (ch == '\n' || (ch == '\r' && text_.At(i + 1) != '\n') || i == documentLength_ - 1) {
+                    EndLine();
+                }
+                i++;
+            }
+        }
+    }
+
+private:
+    // Passes over the fold word characters from i (not beyond limit), giving
+    // each position that could hold a fold word its turn; returns where they end.
+    Sci_Position PassWord(Sci_Position i, Sci_Position limit) {
+        // The run's end as far as a fold word could reach; a run that goes on
+        // past what the window holds is longer than any fold word.
+        const unsigned char *const begin = text_.From(i);
+        const unsigned char *const held = text_.From(limit + kLookAhead - 1);
+        const unsigned char *s = begin;
+        while (s < held && IsFoldWordChar(*s)) {
+            s++;
+        }
+        const Sci_Position runEnd = i + (s - begin);
+        const Sci_Position passEnd = std::min(runEnd, limit);
+        const bool longRun = s == held;
+
+        // A fold word at a word start.
+        if (i != start_ && !(FoldClassOf(text_.At(i - 1)) & kFoldWordCharClass)) {
+            const unsigned char first = static_cast<unsigned char>(LowerCase(text_.At(i)));
+            const Sci_Position length = runEnd - i;
+            if (!longRun && length < 16 && (kFoldWordLengths[first] & (1u << length))) {
+                Consider(i);
+            }
+        }
+        // A repeat word inside a word: it must end the run. The first
+        // position is inside a word when the run began in an earlier window.
+        if (options_.repeat && !longRun) {
+            const bool firstInside = i != start_ && (FoldClassOf(text_.At(i - 1)) & kFoldWordCharClass);
+            for (const Sci_Position length : {6, 5, 4, 3}) {
+                const Sci_Position k = runEnd - length;
+                if ((k > i || (k == i && firstInside)) && k < passEnd && (FoldClassOf(text_.At(k)) & kRepeatStartClass) &&
+                    text_.At(k - 1) != '.') {
+                    Consider(k);
+                }
+            }
+        }
+        return passEnd;
+    }
+
+    int StyleAt(Sci_Position position) const {
+        // Styles outside the document read as 0.
+        return (position >= 0 && position < documentLength_) ? static_cast<unsigned char>(doc_.StyleAt(position)) : 0;
+    }
+
+    // What the character at i does to the levels.
+    void Consider(Sci_Position i) {
+        const int ch = text_.At(i);
+        const int chPrev = text_.At(i - 1);
+        const uint8_t cls = FoldClassOf(ch);
+        const bool wordStart = !(FoldClassOf(chPrev) & kFoldWordCharClass);
+        if (!((cls & (kBlockStartClass | kConditionalStartClass | kRepeatStartClass | kStarClass)) || i == start_)) {
+            return;
+        }
+        const bool wordCandidate = wordStart && (cls & (kBlockStartClass | kConditionalStartClass | kRepeatStartClass));
+        // A repeat word is looked for even inside a directive.
+        const bool innerRepeat = !wordStart && (cls & kRepeatStartClass) && chPrev != '.' && options_.repeat;
+        const bool comment = options_.comment && ((cls & kStarClass) || i == start_);
+        if (!(wordCandidate || innerRepeat || comment)) {
+            return;
+        }
+        FoldKind block = FoldKind::None;
+        FoldKind conditional = FoldKind::None;
+        bool repeat = false;
+        if (wordCandidate || innerRepeat) {
+            const FoldWordText word(text_.From(i));
+            if (wordCandidate && (cls & kBlockStartClass)) block = KindOf(kBlockWords, word.View());
+            if (wordCandidate && (cls & kConditionalStartClass)) conditional = KindOf(kConditionalWords, word.View());
+            repeat = (cls & kRepeatStartClass) && IsRepeatWord(word.View());
+        }
+        if (block == FoldKind::None && conditional == FoldKind::None && !repeat && !comment) {
+            return;
+        }
+
+        // Fold words count only in directives.
+        const int style = StyleAt(i);
+        const bool inDirective = style == AsmStyle::Directive || style == AsmStyle::Preprocessor;
+        if (style == AsmStyle::Directive) {
+            switch (block) {
+            case FoldKind::Open:
+                levelNext_++;
+                break;
+            case FoldKind::If:
+                // The ".if" of a ".break .if" line guards the break and opens nothing.
+                if (breakPending_) {
+                    breakPending_ = false;
+                } else {
+                    levelElse_ = std::min(levelElse_, levelNext_);
+                    levelNext_++;
+                }
+                break;
+            case FoldKind::Else:
+                levelElse_ = levelNext_ - 1;
+                break;
+            case FoldKind::Close:
+                levelNext_--;
+                break;
+            case FoldKind::Break:
+                breakPending_ = true;
+                break;
+            case FoldKind::None:
+                break;
+            }
+        }
+
+        if (options_.repeat && inDirective && repeat) {
+            levelNext_++;
+        }
+
+        if (comment && style == AsmStyle::CommentBlock) {
+            if (StyleAt(i - 1) != AsmStyle::CommentBlock) {
+                levelNext_++;
+            }
+            if (ch == '*' && StyleAt(i + 1) != AsmStyle::CommentBlock) {
+                levelNext_--;
+            }
+        }
+
+        if (options_.conditional && inDirective) {
+            switch (conditional) {
+            case FoldKind::Open:
+                levelNext_++;
+                break;
+            case FoldKind::Else:
+                if (options_.atElse) {
+                    levelElse_ = levelNext_ - 1;
+                }
+                break;
+            case FoldKind::Close:
+                levelNext_--;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    void EndLine() {
+        const int levelUse = (options_.atElse && levelElse_ < levelCurrent_) ? levelElse_ : levelCurrent_;
+        int level = EncodeLevel(levelUse, levelNext_);
+        if (!visible_ && options_.compact) {
+            level |= SC_FOLDLEVELWHITEFLAG;
+        }
+        if (levelUse < levelNext_) {
+            level |= SC_FOLDLEVELHEADERFLAG;
+        }
+        if (level != styler_.LevelAt(line_)) {
+            styler_.SetLevel(line_, level);
+        }
+        line_++;
+        // Resume exactly as a later call reading this line's record would.
+        levelCurrent_ = LevelAfter(level);
+        levelNext_ = levelCurrent_;
+        levelElse_ = levelCurrent_;
+        visible_ = false;
+        breakPending_ = false;
+    }
+
+    TextWindow text_;
+    IDocument &doc_;
+    Accessor &styler_;
+    const FoldOptions options_;
+    const Sci_Position documentLength_;
+    const Sci_Position start_;
+    const Sci_Position end_;
+    Sci_Position line_ = 0;
+    int levelCurrent_ = SC_FOLDLEVELBASE;
+    int levelNext_ = SC_FOLDLEVELBASE;
+    int levelElse_ = SC_FOLDLEVELBASE;
+    bool visible_ = false;
+    bool breakPending_ = false;
+};
+
 void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, WordList * /*keywordLists*/[],
                 Accessor &styler) {
     if (!styler.GetPropertyInt("fold")) {
@@ -364,148 +951,14 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
         styler.GetPropertyInt("fold.at.conditional.assembly") != 0,
         styler.GetPropertyInt("fold.at.repeat.block") != 0,
     };
-
     const Sci_Position documentLength = styler.Length();
     const Sci_Position start = static_cast<Sci_Position>(startPos);
-    if (length <= 0 || start >= documentLength) {
+    if (length <= 0 || start < 0 || start >= documentLength) {
         return;
     }
     const Sci_Position end = std::min<Sci_Position>(start + length, documentLength);
-
-    // Styles outside the document read as 0, characters as a blank.
-    auto styleAt = [&](Sci_Position position) {
-        return (position >= 0 && position < documentLength) ? styler.StyleIndexAt(position) : 0;
-    };
-
-    Sci_Position line = styler.GetLine(start);
-    int levelCurrent = (line > 0) ? LevelAfter(styler.LevelAt(line - 1)) : SC_FOLDLEVELBASE;
-    int levelNext = levelCurrent;
-    int levelElse = levelCurrent;
-    bool visible = false;
-    bool breakPending = false;
-
-    // Only a few characters can change a level: fold words start with a few
-    // letters (repeat words also inside a word), and a comment block begins
-    // and ends at "*" (the colouriser opens one only there, so a run of its
-    // style starts with "*" unless it began before the stretch). The style,
-    // which costs a call into the document, is read just for those.
-    int chPrev = static_cast<unsigned char>(styler.SafeGetCharAt(start - 1, ' '));
-    for (Sci_Position i = start; i < end; i++) {
-        const int ch = static_cast<unsigned char>(styler[i]);
-        const uint8_t cls = FoldClassOf(ch);
-        const bool wordStart = !(FoldClassOf(chPrev) & kFoldWordCharClass);
-
-        if ((cls & (kBlockStartClass | kConditionalStartClass | kRepeatStartClass | kStarClass)) || i == start) {
-            const bool wordCandidate = wordStart && (cls & (kBlockStartClass | kConditionalStartClass | kRepeatStartClass));
-            // A repeat word is looked for even inside a directive.
-            const bool innerRepeat = !wordStart && (cls & kRepeatStartClass) && chPrev != '.' && options.repeat;
-            const bool comment = options.comment && ((cls & kStarClass) || i == start);
-            if (wordCandidate || innerRepeat || comment) {
-                const int style = styleAt(i);
-                const bool inDirective = style == AsmStyle::Directive || style == AsmStyle::Preprocessor;
-                // Fold words count only in directives, so the word is read only there.
-                FoldKind block = FoldKind::None;
-                FoldKind conditional = FoldKind::None;
-                bool repeat = false;
-                if (inDirective && (wordCandidate || innerRepeat)) {
-                    const FoldWordAt word(styler, i);
-                    if (wordCandidate && (cls & kBlockStartClass)) block = KindOf(kBlockWords, word.View());
-                    if (wordCandidate && (cls & kConditionalStartClass)) conditional = KindOf(kConditionalWords, word.View());
-                    repeat = (cls & kRepeatStartClass) && IsRepeatWord(word.View());
-                }
-
-                if (style == AsmStyle::Directive) {
-                    switch (block) {
-                    case FoldKind::Open:
-                        levelNext++;
-                        break;
-                    case FoldKind::If:
-                        // The ".if" of a ".break .if" line guards the break and opens nothing.
-                        if (breakPending) {
-                            breakPending = false;
-                        } else {
-                            levelElse = std::min(levelElse, levelNext);
-                            levelNext++;
-                        }
-                        break;
-                    case FoldKind::Else:
-                        levelElse = levelNext - 1;
-                        break;
-                    case FoldKind::Close:
-                        levelNext--;
-                        break;
-                    case FoldKind::Break:
-                        breakPending = true;
-                        break;
-                    case FoldKind::None:
-                        break;
-                    }
-                }
-
-                if (options.repeat && inDirective && repeat) {
-                    levelNext++;
-                }
-
-                if (comment && style == AsmStyle::CommentBlock) {
-                    if (styleAt(i - 1) != AsmStyle::CommentBlock) {
-                        levelNext++;
-                    }
-                    if (ch == '*' && styleAt(i + 1) != AsmStyle::CommentBlock) {
-                        levelNext--;
-                    }
-                }
-
-                if (options.conditional && inDirective) {
-                    switch (conditional) {
-                    case FoldKind::Open:
-                        levelNext++;
-                        break;
-                    case FoldKind::Else:
-                        if (options.atElse) {
-                            levelElse = levelNext - 1;
-                        }
-                        break;
-                    case FoldKind::Close:
-                        levelNext--;
-                        break;
-                    default:
-                        break;
-                    }
-                }
-            }
-        }
-
-        if (!(cls & kSpaceClass)) {
-            visible = true;
-        }
-
-        // The document's last character ends its line too, so that a last
-        // line without a line break still gets its level.
-        const bool atLineEnd = ch == '\n' || (ch == '\r' && styler.SafeGetCharAt(i + 1, ' ') != '\n') ||
-                               i == documentLength - 1;
-        if (atLineEnd) {
-            const int levelUse = (options.atElse && levelElse < levelCurrent) ? levelElse : levelCurrent;
-            int level = EncodeLevel(levelUse, levelNext);
-            if (!visible && options.compact) {
-                level |= SC_FOLDLEVELWHITEFLAG;
-            }
-            if (levelUse < levelNext) {
-                level |= SC_FOLDLEVELHEADERFLAG;
-            }
-            if (level != styler.LevelAt(line)) {
-                styler.SetLevel(line, level);
-            }
-            line++;
-            // Resume exactly as a later call reading this line's record would.
-            levelCurrent = LevelAfter(level);
-            levelNext = levelCurrent;
-            levelElse = levelCurrent;
-            visible = false;
-            breakPending = false;
-        }
-
-        chPrev = ch;
-    }
+    auto folder = std::make_unique<Folder>(*styler.MultiByteAccess(), styler, options, start, end);
+    folder->Run();
 }
 
 const char *const kAsmWordListDescriptions[] = {
