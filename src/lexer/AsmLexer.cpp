@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
@@ -54,6 +55,8 @@ constexpr bool IsAsciiLetterOrDigit(int ch) noexcept {
 }
 
 constexpr bool IsDigit(int ch) noexcept { return ch >= '0' && ch <= '9'; }
+
+constexpr int LowerCase(int ch) noexcept { return (ch >= 'A' && ch <= 'Z') ? ch - 'A' + 'a' : ch; }
 
 constexpr bool IsWordChar(int ch) noexcept {
     return IsAsciiLetterOrDigit(ch) || ch == '.' || ch == '?' || ch == '_';
@@ -139,16 +142,14 @@ public:
     StyleWriter &operator=(const StyleWriter &) = delete;
 
     void Fill(Sci_Position length, int style) {
-        const char value = static_cast<char>(style & 0xFF);
+        // Eight bytes a store: a run may write a few bytes past its end,
+        // into the slack or over bytes the next run writes again.
+        const uint64_t pattern = 0x0101010101010101ull * static_cast<unsigned char>(style & 0xFF);
         while (length > 0) {
             const Sci_Position room = kBlockLength - used_;
             const Sci_Position n = std::min(length, room);
-            if (n <= 16) {
-                for (Sci_Position i = 0; i < n; i++) {
-                    block_[used_ + i] = value;
-                }
-            } else {
-                std::memset(block_ + used_, value, static_cast<size_t>(n));
+            for (Sci_Position i = 0; i < n; i += 8) {
+                std::memcpy(block_ + used_ + i, &pattern, sizeof(pattern));
             }
             used_ += n;
             length -= n;
@@ -168,17 +169,57 @@ private:
     static constexpr Sci_Position kBlockLength = 16384;
     IDocument &doc_;
     Sci_Position used_ = 0;
-    char block_[kBlockLength];
+    char block_[kBlockLength + 8];
 };
 
 // ---- Keyword lookup ----
 
-constexpr unsigned char LowerByte(unsigned char ch) noexcept {
-    return (ch >= 'A' && ch <= 'Z') ? static_cast<unsigned char>(ch - 'A' + 'a') : ch;
+static_assert(std::endian::native == std::endian::little, "words are packed into 64-bit keys byte by byte");
+
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Eight bytes with "A".."Z" lowered and every other byte kept, at once.
+constexpr uint64_t LowerEight(uint64_t x) noexcept {
+    const uint64_t low7 = x & ~kHighBits;
+    const uint64_t atLeastA = low7 + 0x3F3F3F3F3F3F3F3Full;  // high bit set where low7 >= 'A'
+    const uint64_t aboveZ = low7 + 0x2525252525252525ull;    // high bit set where low7 > 'Z'
+    const uint64_t upper = atLeastA & ~aboveZ & ~x & kHighBits;
+    return x | (upper >> 2);
+}
+static_assert(LowerEight(0x5A41402F5B7A61C1ull) == 0x7A61402F5B7A61C1ull);
+
+// The bytes [0, count) of an 8-byte load, the rest zero.
+constexpr uint64_t KeepBytes(uint64_t x, size_t count) noexcept {
+    return count >= 8 ? x : (x & ((uint64_t{1} << (8 * count)) - 1));
 }
 
-constexpr uint32_t HashStep(uint32_t hash, unsigned char ch) noexcept { return (hash ^ ch) * 16777619u; }
-constexpr uint32_t kHashSeed = 2166136261u;
+uint64_t Load8(const void *p) noexcept {
+    uint64_t value;
+    std::memcpy(&value, p, sizeof(value));
+    return value;
+}
+
+// Words of up to 16 bytes are compared as two 64-bit keys; longer ones byte by byte.
+constexpr size_t kShortWordLength = 16;
+
+struct WordKey {
+    uint64_t low = 0;
+    uint64_t high = 0;
+    size_t length = 0;
+};
+
+constexpr uint64_t KeyHash(const WordKey &key) noexcept {
+    uint64_t hash = (key.low * 0x9E3779B97F4A7C15ull) ^ (key.high * 0xC2B2AE3D27D4EB4Full) ^ key.length;
+    return hash ^ (hash >> 29);
+}
+
+uint64_t LongWordHash(const unsigned char *word, size_t length) noexcept {
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < length; i++) {
+        hash = (hash ^ word[i]) * 1099511628211ull;
+    }
+    return hash ^ (hash >> 29);
+}
 
 // The seven keyword sets as one hash table from a word to the first set that
 // holds it, plus the lists' prefix entries ("^abc" holds every word that
@@ -204,25 +245,69 @@ public:
                 const char *word = list.WordAt(n);
                 const size_t length = std::strlen(word);
                 if (word[0] == '^' && length - 1 <= kMaxWordLength) {
-                    prefixes_.push_back({word + 1, length - 1, set});
+                    prefixes_.push_back({reinterpret_cast<const unsigned char *>(word) + 1, length - 1, set});
                 }
                 if (length <= kMaxWordLength) {
-                    Insert(word, length, set);
+                    Insert(reinterpret_cast<const unsigned char *>(word), length, set);
                 }
             }
         }
     }
 
-    // The first set holding the word (lowered, at most 99 bytes), or kKeywordSets.
-    int SetOf(const char *word, size_t length, uint32_t hash) const noexcept {
+    // The key of a short word as stored (no lowering).
+    static WordKey ShortKey(const unsigned char *word, size_t length) noexcept {
+        unsigned char padded[kShortWordLength] = {};
+        std::memcpy(padded, word, length);
+        return {Load8(padded), Load8(padded + 8), length};
+    }
+
+    // The first set holding a short word given by its lowered key, or kKeywordSets.
+    int SetOfShort(const WordKey &key) const noexcept {
         int found = kKeywordSets;
-        for (size_t index = hash & mask_; entries_[index].word; index = (index + 1) & mask_) {
+        for (size_t index = KeyHash(key) & mask_; entries_[index].set >= 0; index = (index + 1) & mask_) {
             const Entry &entry = entries_[index];
-            if (entry.hash == hash && entry.length == length && std::memcmp(entry.word, word, length) == 0) {
+            if (entry.key.low == key.low && entry.key.high == key.high && entry.key.length == key.length) {
                 found = entry.set;
                 break;
             }
         }
+        if (!prefixes_.empty()) {
+            unsigned char text[kShortWordLength];
+            std::memcpy(text, &key.low, 8);
+            std::memcpy(text + 8, &key.high, 8);
+            found = PrefixSet(text, key.length, found);
+        }
+        return found;
+    }
+
+    // The same for a lowered word longer than 16 bytes.
+    int SetOfLong(const unsigned char *word, size_t length) const noexcept {
+        int found = kKeywordSets;
+        const uint64_t hash = LongWordHash(word, length);
+        for (size_t index = hash & mask_; entries_[index].set >= 0; index = (index + 1) & mask_) {
+            const Entry &entry = entries_[index];
+            if (entry.key.length == length && std::memcmp(entry.word, word, length) == 0) {
+                found = entry.set;
+                break;
+            }
+        }
+        return PrefixSet(word, length, found);
+    }
+
+private:
+    struct Entry {
+        WordKey key;
+        const unsigned char *word = nullptr;
+        int set = -1;  // -1: an empty slot
+    };
+    struct Prefix {
+        const unsigned char *text;
+        size_t length;
+        int set;
+    };
+
+    // A prefix entry of a set before the one found already wins.
+    int PrefixSet(const unsigned char *word, size_t length, int found) const noexcept {
         for (const Prefix &prefix : prefixes_) {
             if (prefix.set >= found) {
                 break;
@@ -234,37 +319,18 @@ public:
         return found;
     }
 
-    static uint32_t Hash(const char *word, size_t length) noexcept {
-        uint32_t hash = kHashSeed;
-        for (size_t i = 0; i < length; i++) {
-            hash = HashStep(hash, static_cast<unsigned char>(word[i]));
-        }
-        return hash;
-    }
-
-private:
-    struct Entry {
-        const char *word = nullptr;
-        size_t length = 0;
-        uint32_t hash = 0;
-        int set = 0;
-    };
-    struct Prefix {
-        const char *text;
-        size_t length;
-        int set;
-    };
-
-    void Insert(const char *word, size_t length, int set) {
-        const uint32_t hash = Hash(word, length);
+    void Insert(const unsigned char *word, size_t length, int set) {
+        const bool isShort = length <= kShortWordLength;
+        const WordKey key = isShort ? ShortKey(word, length) : WordKey{0, 0, length};
+        const uint64_t hash = isShort ? KeyHash(key) : LongWordHash(word, length);
         size_t index = hash & mask_;
-        for (; entries_[index].word; index = (index + 1) & mask_) {
+        for (; entries_[index].set >= 0; index = (index + 1) & mask_) {
             const Entry &entry = entries_[index];
-            if (entry.hash == hash && entry.length == length && std::memcmp(entry.word, word, length) == 0) {
+            if (entry.key.length == length && std::memcmp(entry.word, word, length) == 0) {
                 return;  // an earlier set holds it already
             }
         }
-        entries_[index] = Entry{word, length, hash, set};
+        entries_[index] = Entry{key, word, set};
     }
 
     std::vector<Entry> entries_;
@@ -491,33 +557,48 @@ private:
     }
 
     // The word that ends at p takes the style of the first keyword set that
-    // holds it; the word "comment" opens the comment directive.
+    // holds it; the word "comment" opens the comment directive. Words are
+    // looked up by their first 99 bytes, lowered.
     void EndWord(Sci_Position p) {
-        char word[kMaxWordLength];
         const size_t length = static_cast<size_t>(std::min<Sci_Position>(p - segmentStart_, kMaxWordLength));
+        // The word's bytes and at least 16 more readable after its start.
+        unsigned char copy[kMaxWordLength + kShortWordLength];
+        const unsigned char *word = nullptr;
         if (segmentStart_ >= text_.Base()) {
-            std::memcpy(word, text_.From(segmentStart_), length);
+            word = text_.From(segmentStart_);
         } else {
-            doc_.GetCharRange(word, segmentStart_, static_cast<Sci_Position>(length));
-        }
-        uint32_t hash = kHashSeed;
-        for (size_t i = 0; i < length; i++) {
-            const unsigned char lower = LowerByte(static_cast<unsigned char>(word[i]));
-            word[i] = static_cast<char>(lower);
-            hash = HashStep(hash, lower);
+            std::memset(copy, 0, sizeof(copy));
+            doc_.GetCharRange(reinterpret_cast<char *>(copy), segmentStart_, static_cast<Sci_Position>(length));
+            word = copy;
         }
         if (!keywords_) {
             keywords_.emplace(keywordLists_);
         }
-        const int set = keywords_->SetOf(word, length, hash);
+        int set = kKeywordSets;
+        bool isComment = false;
+        if (length <= kShortWordLength) {
+            const WordKey key{LowerEight(KeepBytes(Load8(word), length)),
+                              LowerEight(length > 8 ? KeepBytes(Load8(word + 8), length - 8) : 0), length};
+            set = keywords_->SetOfShort(key);
+            isComment = key.low == kCommentKey.low && length == kCommentKey.length;
+        } else {
+            unsigned char lowered[kMaxWordLength];
+            for (size_t i = 0; i < length; i++) {
+                lowered[i] = static_cast<unsigned char>(LowerCase(word[i]));
+            }
+            set = keywords_->SetOfLong(lowered, length);
+        }
         if (set < kKeywordSets) {
             state_ = kKeywordStyles[set];
         }
         SetState(p, AsmStyle::Default);
-        if (length == 7 && std::memcmp(word, "comment", 7) == 0) {
+        if (isComment) {
             state_ = text_.At(p) == '*' ? AsmStyle::CommentBlock : kCommentDirectiveState;
         }
     }
+
+    static inline const WordKey kCommentKey =
+        KeywordTable::ShortKey(reinterpret_cast<const unsigned char *>("comment"), 7);
 
     TextWindow text_;
     StyleWriter styles_;
@@ -579,6 +660,9 @@ constexpr FoldWord kConditionalWords[] = {
 
 // Repeat words (styles 9 and 15) open a level that the block word "endm" closes.
 constexpr std::string_view kRepeatWords[] = {"repeat", "while", "forc", "for"};
+static_assert(kRepeatWords[0].back() == 't' && kRepeatWords[1].back() == 'e' && kRepeatWords[2].back() == 'c' &&
+                  kRepeatWords[3].back() == 'r',
+              "each repeat word is known by its last letter");
 
 // First letters of the words of each table: most directive text is passed
 // over without reading a fold word.
@@ -617,7 +701,6 @@ bool IsRepeatWord(std::string_view word) noexcept {
 
 constexpr bool IsFoldWordChar(int ch) noexcept { return IsAsciiLetterOrDigit(ch) || ch == '.' || ch == '_'; }
 
-constexpr int LowerCase(int ch) noexcept { return (ch >= 'A' && ch <= 'Z') ? ch - 'A' + 'a' : ch; }
 
 constexpr size_t kMaxFoldWordLength = 14;
 
@@ -672,6 +755,8 @@ enum FoldClass : uint8_t {
     kRepeatStartClass = 8,       // can start a repeat word
     kConditionalStartClass = 16, // can start a conditional word
     kStarClass = 32,             // "*" opens and closes a comment block
+    kLineEndCharClass = 64,      // "\r" and "\n"
+    kVisibleClass = 128,         // anything but a blank
 };
 
 constexpr std::array<uint8_t, 256> kFoldClasses = [] {
@@ -685,6 +770,8 @@ constexpr std::array<uint8_t, 256> kFoldClasses = [] {
         if (CanStartRepeatWord(lower)) c |= kRepeatStartClass;
         if (CanStartConditionalWord(lower)) c |= kConditionalStartClass;
         if (ch == '*') c |= kStarClass;
+        if (ch == '\r' || ch == '\n') c |= kLineEndCharClass;
+        if (!(c & kSpaceClass)) c |= kVisibleClass;
         classes[static_cast<size_t>(ch)] = c;
     }
     return classes;
@@ -692,29 +779,70 @@ constexpr std::array<uint8_t, 256> kFoldClasses = [] {
 
 constexpr uint8_t FoldClassOf(int ch) noexcept { return kFoldClasses[static_cast<unsigned char>(ch)]; }
 
-// For each lower-case first letter, the lengths (as bits) of the fold words
-// that start with it: a word of another length is no fold word, and its style
-// need not be read.
-constexpr std::array<uint16_t, 256> kFoldWordLengths = [] {
-    std::array<uint16_t, 256> table{};
-    auto add = [&table](std::string_view word) {
-        table[static_cast<unsigned char>(word.front())] |= static_cast<uint16_t>(1u << word.size());
-    };
-    for (const FoldWord &entry : kBlockWords) add(entry.word);
-    for (const FoldWord &entry : kConditionalWords) add(entry.word);
-    for (const std::string_view word : kRepeatWords) add(word);
+// Every fold word, and for each lower-case first letter the fold words that
+// start with it: a word that is none of them changes no level, and the style
+// at it need not be read.
+constexpr std::array<std::string_view, std::size(kBlockWords) + std::size(kConditionalWords) + std::size(kRepeatWords)>
+    kAllFoldWords = [] {
+        std::array<std::string_view, std::size(kBlockWords) + std::size(kConditionalWords) + std::size(kRepeatWords)>
+            words{};
+        size_t n = 0;
+        for (const FoldWord &entry : kBlockWords) words[n++] = entry.word;
+        for (const FoldWord &entry : kConditionalWords) words[n++] = entry.word;
+        for (const std::string_view word : kRepeatWords) words[n++] = word;
+        return words;
+    }();
+
+static_assert([] {
+    for (const std::string_view word : kAllFoldWords) {
+        if (word.empty() || word.size() >= kMaxFoldWordLength) return false;
+    }
+    return true;
+}(), "a fold word is shorter than the 14 characters a word is cut to, so it must be a whole run");
+
+constexpr size_t kMaxWordsPerLetter = 12;
+
+struct FoldWordsOfLetter {
+    uint16_t lengths = 0;  // a bit for each length of these words
+    uint8_t count = 0;
+    uint8_t index[kMaxWordsPerLetter] = {};
+};
+
+constexpr std::array<FoldWordsOfLetter, 256> kFoldWordsByLetter = [] {
+    std::array<FoldWordsOfLetter, 256> table{};
+    for (size_t n = 0; n < kAllFoldWords.size(); n++) {
+        FoldWordsOfLetter &letter = table[static_cast<unsigned char>(kAllFoldWords[n].front())];
+        letter.index[letter.count++] = static_cast<uint8_t>(n);
+        letter.lengths = static_cast<uint16_t>(letter.lengths | (1u << kAllFoldWords[n].size()));
+    }
     return table;
 }();
 
-static_assert([] {
-    for (const FoldWord &entry : kBlockWords) {
-        if (entry.word.size() >= 16) return false;
+// Whether text[0, length) is, lower-cased, the given word.
+inline bool EqualsLowered(const unsigned char *text, size_t length, std::string_view word) noexcept {
+    if (length != word.size()) {
+        return false;
     }
-    for (const FoldWord &entry : kConditionalWords) {
-        if (entry.word.size() >= 16) return false;
+    for (size_t i = 0; i < length; i++) {
+        if (LowerCase(text[i]) != static_cast<unsigned char>(word[i])) {
+            return false;
+        }
     }
     return true;
-}(), "fold word lengths fit the length bits");
+}
+
+inline bool IsAnyFoldWord(const unsigned char *text, size_t length) noexcept {
+    const FoldWordsOfLetter &letter = kFoldWordsByLetter[static_cast<unsigned char>(LowerCase(text[0]))];
+    if (length >= 16 || !(letter.lengths & (1u << length))) {
+        return false;
+    }
+    for (size_t n = 0; n < letter.count; n++) {
+        if (EqualsLowered(text, length, kAllFoldWords[letter.index[n]])) {
+            return true;
+        }
+    }
+    return false;
+}
 
 class Folder {
 public:
@@ -740,65 +868,90 @@ public:
             if (i == start_) {
                 Consider(i);
             }
-            while (i < limit) {
-                const unsigned char ch = text_.At(i);
-                const uint8_t cls = FoldClassOf(ch);
-                if (cls & kFoldWordCharClass) {
-                    i = PassWord(i, limit);
+            const unsigned char *s = text_.From(i);
+            const unsigned char *const stop = text_.From(limit);
+            while (s < stop) {
+                // Blanks, operators and the like only make a line visible.
+                uint8_t seen = 0;
+                uint8_t cls = 0;
+                while (s < stop && !((cls = kFoldClasses[*s]) & (kFoldWordCharClass | kStarClass | kLineEndCharClass))) {
+                    seen |= cls;
+                    s++;
+                }
+                if (seen & kVisibleClass) {
                     visible_ = true;
-                    if (i == documentLength_) {
-                        EndLine();
-                    }
+                }
+                if (s >= stop) {
+                    break;
+                }
+                const Sci_Position position = i + (s - text_.From(i));
+                if (cls & kFoldWordCharClass) {
+                    const Sci_Position after = PassWord(position, limit);
+                    visible_ = true;
+                    s += after - position;
                     continue;
                 }
-                if ((cls & kStarClass) && options_.comment && i != start_) {
-                    Consider(i);
-                }
-                if (!(cls & kSpaceClass)) {
+                if (cls & kStarClass) {
+                    if (options_.comment && position != start_) {
+                        Consider(position);
+                    }
                     visible_ = true;
-                }
-                // The document's last character ends its line too, so that a
-                // last line without a line break still gets its level.
-                if (ch == '\n' || (ch == '\r' && text_.At(i + 1) != '\n') || i == documentLength_ - 1) {
+                } else if (*s == '\n' || s[1] != '\n') {
                     EndLine();
                 }
-                i++;
+                s++;
+            }
+            i = limit;
+        }
+        // The document's last character ends its line too, so that a last
+        // line without a line break still gets its level.
+        if (end_ == documentLength_) {
+            const unsigned char last = text_.At(documentLength_ - 1);
+            if (last != '\n' && last != '\r') {
+                EndLine();
             }
         }
     }
 
 private:
     // Passes over the fold word characters from i (not beyond limit), giving
-    // each position that could hold a fold word its turn; returns where they end.
+    // each position that holds a fold word its turn; returns where they end.
     Sci_Position PassWord(Sci_Position i, Sci_Position limit) {
         // The run's end as far as a fold word could reach; a run that goes on
         // past what the window holds is longer than any fold word.
         const unsigned char *const begin = text_.From(i);
         const unsigned char *const held = text_.From(limit + kLookAhead - 1);
         const unsigned char *s = begin;
-        while (s < held && IsFoldWordChar(*s)) {
+        while (s < held && (kFoldClasses[*s] & kFoldWordCharClass)) {
             s++;
         }
         const Sci_Position runEnd = i + (s - begin);
         const Sci_Position passEnd = std::min(runEnd, limit);
-        const bool longRun = s == held;
+        if (s == held) {
+            return passEnd;
+        }
 
         // A fold word at a word start.
-        if (i != start_ && !(FoldClassOf(text_.At(i - 1)) & kFoldWordCharClass)) {
-            const unsigned char first = static_cast<unsigned char>(LowerCase(text_.At(i)));
-            const Sci_Position length = runEnd - i;
-            if (!longRun && length < 16 && (kFoldWordLengths[first] & (1u << length))) {
-                Consider(i);
-            }
+        const bool firstInside = FoldClassOf(text_.At(i - 1)) & kFoldWordCharClass;
+        if (i != start_ && !firstInside && IsAnyFoldWord(begin, static_cast<size_t>(runEnd - i))) {
+            Consider(i);
         }
-        // A repeat word inside a word: it must end the run. The first
-        // position is inside a word when the run began in an earlier window.
-        if (options_.repeat && !longRun) {
-            const bool firstInside = i != start_ && (FoldClassOf(text_.At(i - 1)) & kFoldWordCharClass);
-            for (const Sci_Position length : {6, 5, 4, 3}) {
-                const Sci_Position k = runEnd - length;
-                if ((k > i || (k == i && firstInside)) && k < passEnd && (FoldClassOf(text_.At(k)) & kRepeatStartClass) &&
-                    text_.At(k - 1) != '.') {
+        // A repeat word inside a word: it must end the run, and its last
+        // letter tells which one it could be. The first position is inside a
+        // word when the run began in an earlier window.
+        if (options_.repeat && runEnd - i >= 3) {
+            const std::string_view *word = nullptr;
+            switch (LowerCase(text_.At(runEnd - 1))) {
+            case 't': word = &kRepeatWords[0]; break;
+            case 'e': word = &kRepeatWords[1]; break;
+            case 'c': word = &kRepeatWords[2]; break;
+            case 'r': word = &kRepeatWords[3]; break;
+            default: break;
+            }
+            if (word) {
+                const Sci_Position k = runEnd - static_cast<Sci_Position>(word->size());
+                if ((k > i || (k == i && firstInside && i != start_)) && k < passEnd && text_.At(k - 1) != '.' &&
+                    EqualsLowered(text_.From(k), word->size(), *word)) {
                     Consider(k);
                 }
             }
