@@ -233,8 +233,10 @@ public:
         for (int set = 0; set < kKeywordSets; set++) {
             count += static_cast<size_t>(std::max(keywordLists[set]->Length(), 0));
         }
+        // At most two thirds full: probes stay short, and the table for the
+        // stored lists stays small enough to be rebuilt for each stretch.
         size_t capacity = 16;
-        while (capacity < 2 * count) {
+        while (2 * capacity < 3 * count) {
             capacity *= 2;
         }
         entries_.assign(capacity, Entry{});
