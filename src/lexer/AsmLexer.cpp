@@ -358,10 +358,10 @@ constexpr std::array<uint16_t, 256> kPassedOver = [] {
         const bool starts = ch == ';' || IsDigit(ch) || IsWordStart(ch) || ch == '"' || ch == '\'' || IsOperator(ch);
         if (!starts) bits |= StateBit(AsmStyle::Default);
         if (!lineEndChar) bits |= StateBit(AsmStyle::Comment);
-        if (IsWordChar(ch)) bits |= StateBit(AsmStyle::Number) | StateBit(AsmStyle::Identifier);
+        if (IsWordChar(ch)) bits |= static_cast<uint16_t>(StateBit(AsmStyle::Number) | StateBit(AsmStyle::Identifier));
         if (IsOperator(ch)) bits |= StateBit(AsmStyle::Operator);
         if (ch != '*') bits |= StateBit(AsmStyle::CommentBlock);
-        if (!lineEndChar && ch != '"' && ch != '\'') bits |= StateBit(AsmStyle::String) | StateBit(AsmStyle::Character);
+        if (!lineEndChar && ch != '"' && ch != '\'') bits |= static_cast<uint16_t>(StateBit(AsmStyle::String) | StateBit(AsmStyle::Character));
         table[static_cast<size_t>(ch)] = bits;
     }
     return table;
