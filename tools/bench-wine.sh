@@ -59,10 +59,12 @@ steps_for() {  # editor size
         fold=$(scite_id IDM_TOGGLE_FOLDALL) lang_c=$SCITE_C lang_asm=$SCITE_ASM save=$(scite_id IDM_SAVE)
     fi
     # 2318 is SCI_DOCUMENTEND. Fold All runs on two sizes to show whether it grows
-    # linearly; on 100 MiB it comes last, so the other steps see an unfolded text.
+    # linearly; on 100 MiB it comes last, so the other steps see an unfolded text,
+    # and after "styled", so both editors start it from a coloured text (SciTE's
+    # language switch colours all of it; Quillforge colours in idle time).
     case $2 in
     10) echo "open command:fold-all:$fold quit" ;;
-    100) echo "open command:language-c:$lang_c command:language-asm:$lang_asm save:$save command:fold-all:$fold quit" ;;
+    100) echo "open command:language-c:$lang_c command:language-asm:$lang_asm save:$save styled command:fold-all:$fold quit" ;;
     300) echo "open key:go-to-end:2318 answer:answer-after-end:3 quit" ;;
     esac
 }
@@ -99,6 +101,7 @@ for round in $(seq "$ROUNDS"); do
         echo "== round $round, plain copies of 100 MiB"
         timeout 600 wine "$OUT/driver.exe" - "$(winpath "$OUT/big100.asm")" copy | tr -d '\r' | tee /dev/stderr |
             awk '!/^#/ { print "copy", 100, $1, $2, $3 }' >>"$results" || true
+        cp "$OUT/big100.asm" "$OUT/big100.asm.copy"  # replaced below, as a Save replaces
         start=$(date +%s.%N)
         cp "$OUT/big100.asm" "$OUT/big100.asm.copy"
         end=$(date +%s.%N)

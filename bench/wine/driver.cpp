@@ -13,8 +13,8 @@
 //   answer:<name>:<seconds> for that long, round trips of WM_NULL to the frame one after
 //                           the other; prints the slowest (a window that freezes while
 //                           it colours in the background shows here)
-//   copy                    CopyFileW of the file beside itself on the same disk, then
-//                           the same with the copy flushed to disk (no editor involved)
+//   copy                    CopyFileW of the file over a copy of it beside it on the same
+//                           disk, then the same with the copy flushed (no editor involved)
 //   styled                  waits until the editor has coloured the whole text
 //   save:<id>               WM_COMMAND <id>; done when the file on disk has been
 //                           rewritten to its full size and the window answers
@@ -217,22 +217,25 @@ bool FlushedCopy(const std::wstring &from, const std::wstring &to) {
     return flushed != FALSE;
 }
 
-// A plain copy of the same bytes on the same disk: what a Save is measured against.
+// A plain copy of the same bytes on the same disk: what a Save is measured
+// against. A Save replaces a file of that size, so the copies do too (a file
+// of the same size is made first, untimed): freeing the old file's blocks is
+// part of both.
 void Copy(const std::string &file) {
     const int units = MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, nullptr, 0);
     std::wstring from(static_cast<std::size_t>(units), L'\0');
     MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, from.data(), units);
     from.resize(from.size() - 1);
     const std::wstring to = from + L".copy";
+    bool ok = CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
     auto start = Clock::now();
-    const bool copied = CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
+    ok = ok && CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
     const double plain = Since(start);
-    DeleteFileW(to.c_str());
     start = Clock::now();
-    const bool flushed = FlushedCopy(from, to);
+    ok = ok && FlushedCopy(from, to);
     const double withFlush = Since(start);
     DeleteFileW(to.c_str());
-    if (!copied || !flushed) {
+    if (!ok) {
         std::fprintf(stderr, "copy failed (%lu)\n", GetLastError());
         return;
     }
