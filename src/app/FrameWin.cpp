@@ -177,6 +177,24 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE:
         CreateFrameContents(window);
         break;
+    case WM_ERASEBKGND: {
+        // The class has no brush because the editor covers nearly everything;
+        // the rest (behind the flat toolbar, which is transparent) gets the
+        // face colour so it never shows what the screen held before.
+        const HDC dc = reinterpret_cast<HDC>(wParam);
+        RECT client;
+        GetClientRect(window, &client);
+        const int saved = SaveDC(dc);
+        if (app.shell.editorWindow) {
+            RECT editor;
+            GetWindowRect(app.shell.editorWindow, &editor);
+            MapWindowPoints(nullptr, window, reinterpret_cast<POINT *>(&editor), 2);
+            ExcludeClipRect(dc, editor.left, editor.top, editor.right, editor.bottom);
+        }
+        FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+        RestoreDC(dc, saved);
+        return 1;
+    }
     case WM_SIZE:
         LayoutChildren(app.view.statusBarVisible, app.view.toolbarVisible);
         break;

@@ -155,6 +155,22 @@ TEST_F(BarsTest, BothBarsLeaveTheEditorTheSpaceBetweenThem) {
     }
 }
 
+// The flat toolbar is transparent: what shows between and after its buttons
+// is the frame's own background, which must be painted as a face, never left
+// as whatever the screen held before.
+TEST_F(BarsTest, TheToolbarShowsTheFaceColourBehindItsButtons) {
+    ShowBoth();
+    RedrawWindow(Frame(), nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Pump();
+    RECT bar;
+    GetClientRect(Toolbar(), &bar);
+    const HDC dc = GetDC(Toolbar());
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (const int x : {bar.right - 4, bar.right - 40, bar.right / 2 + 150})
+        EXPECT_EQ(GetPixel(dc, x, (bar.bottom - bar.top) / 2), face) << x;
+    ReleaseDC(Toolbar(), dc);
+}
+
 TEST_F(BarsTest, OvertypeFieldTellsTheEditorsStateAfterResizeAndToggling) {
     Command(IDM_STATUSBAR);
     Refresh();

@@ -142,13 +142,14 @@ TEST_F(CommandsTest, LanguageChangeKeepsCaretFirstLineAndModifiedFlag) {
     Sci(SCI_SETFIRSTVISIBLELINE, 120);
     const auto caret = Sci(SCI_GETCURRENTPOS);
     const auto first = Sci(SCI_GETFIRSTVISIBLELINE);
+    const std::string title = Title();
     Command(IDM_LANG_ASM);
     EXPECT_TRUE(Checked(IDM_LANG_ASM));
     EXPECT_EQ(Sci(SCI_GETCURRENTPOS), caret);
     EXPECT_EQ(Sci(SCI_GETANCHOR), caret);
     EXPECT_EQ(Sci(SCI_GETFIRSTVISIBLELINE), first);
     EXPECT_FALSE(App().document.modified);
-    EXPECT_EQ(Title(), "Quillforge");
+    EXPECT_EQ(Title(), title);
     EXPECT_EQ(Text(), text);
 
     // The language already chosen changes nothing, not even the caret.

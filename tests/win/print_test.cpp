@@ -334,11 +334,15 @@ TEST_F(PrintTest, SelectionIsOfferedOnlyWithSelectedText) {
 TEST_F(PrintTest, LineNumbersAskedForByTheFooterArePrinted) {
     StoreTemplates("", "+N");
     SetText("alpha\r\nbeta\r\ngamma\r\n");
-    const std::vector<PrintedPage> pages = PrintWith();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_TRUE(Find(pages[0], "2beta") || Find(pages[0], "2 beta")) << "line 2 with its number";
-    // The view's own margin is given back.
-    EXPECT_EQ(Sci(SCI_GETMARGINWIDTHN, 0), 0);
+    for (const bool numbersShown : {false, true}) {
+        if (numbersShown != Checked(IDM_LINENUMBERS)) Command(IDM_LINENUMBERS);
+        const auto width = Sci(SCI_GETMARGINWIDTHN, 0);
+        const std::vector<PrintedPage> pages = PrintWith();
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(Find(pages[0], "2beta") || Find(pages[0], "2 beta")) << "line 2 with its number";
+        // The view's own margin is given back.
+        EXPECT_EQ(Sci(SCI_GETMARGINWIDTHN, 0), width) << numbersShown;
+    }
 }
 
 TEST_F(PrintTest, CancellingALongJobLeavesNoJobAndAWorkingEditor) {
