@@ -58,10 +58,14 @@ steps_for() {  # editor size
     else
         fold=$(scite_id IDM_TOGGLE_FOLDALL) lang_c=$SCITE_C lang_asm=$SCITE_ASM save=$(scite_id IDM_SAVE)
     fi
+    # 2318 is SCI_DOCUMENTEND. Fold All runs on two sizes to show whether it grows
+    # linearly; on 100 MiB it comes last, so the other steps see an unfolded text,
+    # and after "styled", so both editors start it from a coloured text (SciTE's
+    # language switch colours all of it; Quillforge colours in idle time).
     case $2 in
     10) echo "open command:fold-all:$fold quit" ;;
-    100) echo "open command:language-c:$lang_c command:language-asm:$lang_asm lexer save:$save quit" ;;
-    300) echo "open key:go-to-end:2318 quit" ;;
+    100) echo "open command:language-c:$lang_c command:language-asm:$lang_asm save:$save styled command:fold-all:$fold quit" ;;
+    300) echo "open key:go-to-end:2318 answer:answer-after-end:3 quit" ;;
     esac
 }
 
@@ -87,10 +91,27 @@ for round in $(seq "$ROUNDS"); do
             # shellcheck disable=SC2046
             timeout 1800 wine "$OUT/driver.exe" "$(winpath "$exe")" "$(winpath "$OUT/big$size.asm")" \
                 $(steps_for "$editor" "$size") | tr -d '\r' | tee /dev/stderr |
-                awk -v e="$editor" -v s="$size" '{ print e, s, $1, $2, $3 }' >>"$results" || true
+                awk -v e="$editor" -v s="$size" '!/^#/ { print e, s, $1, $2, $3 }' >>"$results" || true
             wineserver -w 2>/dev/null || true
         done
     done
+    # What a Save is judged against: the same bytes copied on the same disk, inside
+    # Wine (with and without the flush to disk a Save does) and with cp.
+    if [[ " $SIZES " == *" 100 "* ]]; then
+        echo "== round $round, plain copies of 100 MiB"
+        timeout 600 wine "$OUT/driver.exe" - "$(winpath "$OUT/big100.asm")" copy | tr -d '\r' | tee /dev/stderr |
+            awk '!/^#/ { print "copy", 100, $1, $2, $3 }' >>"$results" || true
+        cp "$OUT/big100.asm" "$OUT/big100.asm.copy"  # replaced below, as a Save replaces
+        start=$(date +%s.%N)
+        cp "$OUT/big100.asm" "$OUT/big100.asm.copy"
+        end=$(date +%s.%N)
+        echo "copy 100 cp $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') 0" | tee -a "$results"
+        start=$(date +%s.%N)
+        cp "$OUT/big100.asm" "$OUT/big100.asm.copy" && sync "$OUT/big100.asm.copy"
+        end=$(date +%s.%N)
+        echo "copy 100 cp+sync $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }') 0" | tee -a "$results"
+        rm -f "$OUT/big100.asm.copy"
+    fi
 done
 
 python3 - "$results" <<'EOF'
@@ -100,16 +121,20 @@ for line in open(sys.argv[1]):
     editor, size, step, seconds, peak = line.split()
     rows.setdefault((size, step), {}).setdefault(editor, []).append((float(seconds), float(peak)))
 print()
-print(f"{'file':>8} {'step':<14} {'Quillforge s':>12} {'SciTE s':>9} {'ratio':>6} {'QF MiB':>8} {'SciTE MiB':>9} {'ratio':>6}")
+print(f"{'file':>8} {'step':<18} {'Quillforge s':>12} {'SciTE s':>9} {'ratio':>6} {'QF MiB':>8} {'SciTE MiB':>9} {'ratio':>6}")
+copies = []
 for (size, step), editors in rows.items():
     def median(editor, i):
         values = [v[i] for v in editors.get(editor, [])]
         return statistics.median(values) if values else float('nan')
-    if step == 'lexer':
-        print(f"{size + ' MiB':>8} {step:<14} {median('quillforge', 0):>12.0f} {median('scite', 0):>9.0f}")
+    if 'copy' in editors:
+        copies.append((size, step, median('copy', 0)))
         continue
     qs, ss, qm, sm = median('quillforge', 0), median('scite', 0), median('quillforge', 1), median('scite', 1)
     ratio = lambda a, b: f"{a / b:6.2f}" if b and b == b and a == a else "     -"
-    print(f"{size + ' MiB':>8} {step:<14} {qs:>12.3f} {ss:>9.3f} {ratio(qs, ss)} {qm:>8.0f} {sm:>9.0f} {ratio(qm, sm)}")
-print("(medians of the rounds; peak = the process's largest memory so far; lexer = 34 for assembly)")
+    print(f"{size + ' MiB':>8} {step:<18} {qs:>12.3f} {ss:>9.3f} {ratio(qs, ss)} {qm:>8.0f} {sm:>9.0f} {ratio(qm, sm)}")
+for size, step, seconds in copies:
+    print(f"{size + ' MiB':>8} {'copy: ' + step:<18} {seconds:>12.3f}")
+print("(medians of the rounds; peak = the process's largest memory so far; answer-after-end =")
+print(" the slowest WM_NULL round trip in the 3 s after going to the end; copy = no editor)")
 EOF

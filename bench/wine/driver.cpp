@@ -10,6 +10,11 @@
 //                           returned and the window has painted
 //   key:<name>:<message>    an editor message without parameters (e.g. SCI_DOCUMENTEND)
 //                           sent to the editor pane, likewise timed
+//   answer:<name>:<seconds> for that long, round trips of WM_NULL to the frame one after
+//                           the other; prints the slowest (a window that freezes while
+//                           it colours in the background shows here)
+//   copy                    CopyFileW of the file over a copy of it beside it on the same
+//                           disk, then the same with the copy flushed (no editor involved)
 //   styled                  waits until the editor has coloured the whole text
 //   save:<id>               WM_COMMAND <id>; done when the file on disk has been
 //                           rewritten to its full size and the window answers
@@ -17,10 +22,13 @@
 //   quit                    closes the editor (and ends it if it does not go)
 //
 // Each step prints one line: "<step> <seconds> <peak MiB>", the peak being the
-// largest private memory the process has had so far.
+// largest private memory the process has had so far, and after it a line
+// starting with "#" with what the editor reports (lines, lines shown, lexer,
+// caret), so that a run shows that the steps did what they are named for.
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +40,10 @@ namespace {
 constexpr UINT kSciGetLength = 2006;
 constexpr UINT kSciGetEndStyled = 2028;
 constexpr UINT kSciGetLexer = 4002;
+constexpr UINT kSciGetLineCount = 2154;
+constexpr UINT kSciVisibleFromDocLine = 2220;
+constexpr UINT kSciGetCurrentPos = 2008;
+constexpr UINT kSciGetFirstVisibleLine = 2152;
 constexpr DWORD kStepTimeoutMs = 600000;
 
 using Clock = std::chrono::steady_clock;
@@ -120,6 +132,17 @@ void Report(const std::string &step, double seconds) {
     std::fflush(stdout);
 }
 
+// What the editor pane says about itself after a step.
+void Check(const std::string &step) {
+    const LRESULT lines = Ask(pane, kSciGetLineCount);
+    std::printf("# %s: length %lld, lines %lld, lines shown %lld, first shown %lld, caret %lld, lexer %lld\n",
+                step.c_str(), static_cast<long long>(Ask(pane, kSciGetLength)), static_cast<long long>(lines),
+                static_cast<long long>(Ask(pane, kSciVisibleFromDocLine, static_cast<WPARAM>(lines))),
+                static_cast<long long>(Ask(pane, kSciGetFirstVisibleLine)),
+                static_cast<long long>(Ask(pane, kSciGetCurrentPos)), static_cast<long long>(Ask(pane, kSciGetLexer)));
+    std::fflush(stdout);
+}
+
 bool Open(const std::string &editor, const std::string &file) {
     const LONGLONG size = FileSize(file);
     if (size < 0) {
@@ -149,6 +172,7 @@ bool Open(const std::string &editor, const std::string &file) {
     }
     Settle();
     Report("open", Since(start));
+    Check("open");
     return true;
 }
 
@@ -157,6 +181,7 @@ void Command(const std::string &name, WPARAM id) {
     Ask(frame, WM_COMMAND, id);
     Settle();
     Report(name, Since(start));
+    Check(name);
 }
 
 void PaneMessage(const std::string &name, UINT message) {
@@ -164,6 +189,58 @@ void PaneMessage(const std::string &name, UINT message) {
     Ask(pane, message);
     Settle();
     Report(name, Since(start));
+    Check(name);
+}
+
+void Answer(const std::string &name, double seconds) {
+    const auto start = Clock::now();
+    double slowest = 0;
+    int trips = 0;
+    while (Since(start) < seconds) {
+        const auto sent = Clock::now();
+        Ask(frame, WM_NULL);
+        slowest = std::max(slowest, Since(sent));
+        ++trips;
+        Sleep(10);
+    }
+    Report(name, slowest);
+    std::printf("# %s: %d round trips in %.1f s\n", name.c_str(), trips, Since(start));
+    Check(name);
+}
+
+bool FlushedCopy(const std::wstring &from, const std::wstring &to) {
+    if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) return false;
+    const HANDLE copy = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (copy == INVALID_HANDLE_VALUE) return false;
+    const BOOL flushed = FlushFileBuffers(copy);
+    CloseHandle(copy);
+    return flushed != FALSE;
+}
+
+// A plain copy of the same bytes on the same disk: what a Save is measured
+// against. A Save replaces a file of that size, so the copies do too (a file
+// of the same size is made first, untimed): freeing the old file's blocks is
+// part of both.
+void Copy(const std::string &file) {
+    const int units = MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, nullptr, 0);
+    std::wstring from(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, from.data(), units);
+    from.resize(from.size() - 1);
+    const std::wstring to = from + L".copy";
+    bool ok = CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
+    auto start = Clock::now();
+    ok = ok && CopyFileW(from.c_str(), to.c_str(), FALSE) != FALSE;
+    const double plain = Since(start);
+    start = Clock::now();
+    ok = ok && FlushedCopy(from, to);
+    const double withFlush = Since(start);
+    DeleteFileW(to.c_str());
+    if (!ok) {
+        std::fprintf(stderr, "copy failed (%lu)\n", GetLastError());
+        return;
+    }
+    std::printf("copyfile %.3f 0\ncopyfile+flush %.3f 0\n", plain, withFlush);
+    std::fflush(stdout);
 }
 
 void WaitStyled() {
@@ -191,6 +268,7 @@ void Save(const std::string &file, WPARAM id) {
     }
     Settle();
     Report("save", Since(start));
+    Check("save");
 }
 
 void Quit() {
@@ -220,6 +298,10 @@ int main(int argc, char **argv) {
         } else if (kind == "key" && second != std::string::npos) {
             PaneMessage(step.substr(colon + 1, second - colon - 1),
                         static_cast<UINT>(std::strtoul(step.c_str() + second + 1, nullptr, 0)));
+        } else if (kind == "answer" && second != std::string::npos) {
+            Answer(step.substr(colon + 1, second - colon - 1), std::strtod(step.c_str() + second + 1, nullptr));
+        } else if (kind == "copy") {
+            Copy(file);
         } else if (kind == "styled") {
             WaitStyled();
         } else if (kind == "save" && colon != std::string::npos) {

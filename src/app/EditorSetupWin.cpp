@@ -38,6 +38,10 @@ void SetUpEditor() {
     // Colours and folds beyond what the window shows are computed in idle
     // time, so a jump into a huge unstyled file answers at once.
     App().sci(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
+    // Only text changes are of interest here. Left at all kinds, colouring a
+    // huge file sends one notice for every line whose fold level it sets:
+    // millions of them for Fold All, and most of each idle styling step.
+    App().sci(SCI_SETMODEVENTMASK, SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT);
     SetUpMargins();
 }
 

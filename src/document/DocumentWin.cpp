@@ -9,6 +9,7 @@
 #include "document/FileCommands.h"
 #include "document/FileIo.h"
 #include "document/FileLimits.h"
+#include "document/LineEstimate.h"
 #include "resources/ResourceIds.h"
 
 #include <memory>
@@ -86,8 +87,12 @@ bool ShowDocumentText(FileContent &content, std::string &error) {
     app.sci(SCI_CLEARALL);
     std::string &text = content.decoded.text;
     const std::size_t expected = text.size() + (content.rest ? content.rest->remaining() : 0);
-    // Room for the whole text at once, rather than growing (and copying) step by step.
-    if (expected > 0) app.sci(SCI_ALLOCATE, expected + 1);
+    // Room for the whole text and its lines at once, rather than growing (and
+    // copying) step by step.
+    if (expected > 0) {
+        app.sci(SCI_ALLOCATE, expected + 1);
+        app.sci(SCI_ALLOCATELINES, EstimateLineCount(text, expected));
+    }
     if (!text.empty()) app.sci(SCI_APPENDTEXT, text.size(), text.data());
     std::string().swap(text);
     bool complete = true;

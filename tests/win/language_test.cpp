@@ -244,3 +244,57 @@ TEST_F(LanguageTest, KeywordListsReachTheEditorWhole) {
         EXPECT_EQ(list.find('\0'), std::string::npos) << resource;
     }
 }
+
+namespace {
+
+// Counts the editor's change notices on their way to the frame.
+WNDPROC gFrameProc = nullptr;
+int gChangeNotices = 0;
+
+LRESULT CALLBACK CountingFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR *>(lParam)->code == SCN_MODIFIED) ++gChangeNotices;
+    return CallWindowProcA(gFrameProc, window, message, wParam, lParam);
+}
+
+}  // namespace
+
+// Colouring and folding a big file must not send the frame a notice for every
+// line whose fold level is set: on a file of millions of lines those notices
+// were most of the time Fold All and idle styling took. Text changes still
+// reach the frame (the title's modified mark depends on them).
+TEST_F(LanguageTest, ColouringAndFoldingSendNoChangeNoticesButTypingDoes) {
+    std::string source;
+    constexpr int kProcedures = 1500;
+    for (int i = 0; i < kProcedures; ++i)
+        source += "p" + std::to_string(i) + " proc\r\n    mov eax, ebx\r\np" + std::to_string(i) + " endp\r\n";
+    const std::string path = dir.File("many.asm");
+    WriteBytes(path, source);
+    StartFrame("\"" + path + "\"");
+    gChangeNotices = 0;
+    gFrameProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(Frame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingFrameProc)));
+    ASSERT_NE(gFrameProc, nullptr);
+
+    // Another language and back: every line's fold level is set anew, twice.
+    Command(IDM_LANG_C);
+    Sci(SCI_COLOURISE, 0, -1);
+    Command(IDM_LANG_ASM);
+    Sci(SCI_COLOURISE, 0, -1);
+    Command(IDM_FOLD_ALL);
+    Pump();
+    const int lines = static_cast<int>(Sci(SCI_GETLINECOUNT));
+    // Every procedure is folded to its header line: the fold levels were set.
+    // (the empty line after the last one may go with the last fold).
+    const sptr_t shown = Sci(SCI_VISIBLEFROMDOCLINE, lines);
+    EXPECT_GE(shown, kProcedures);
+    EXPECT_LE(shown, kProcedures + 1);
+    EXPECT_LT(gChangeNotices, 10);
+
+    Sci(SCI_DOCUMENTEND);
+    const int before = gChangeNotices;
+    Type("x");
+    EXPECT_GT(gChangeNotices, before);
+    EXPECT_NE(Title().find('*'), std::string::npos) << Title();
+
+    SetWindowLongPtrA(Frame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gFrameProc));
+}
