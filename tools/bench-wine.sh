@@ -26,6 +26,13 @@ for size in $SIZES; do
     file="$OUT/big$size.asm"
     [[ -f "$file" ]] || "$GENERATOR" --write "${BYTES[$size]}" "$file"
 done
+# SciTE's shipped assembler settings are for NASM and fold no MASM block, so its
+# Fold All would only colour and scan. Its local properties beside the files give
+# it the fold words our lexer folds on, so both editors do the same work.
+cat >"$OUT/SciTE.properties" <<'PROPS'
+keywords7.*.asm=proc struct macro union .while .repeat .if
+keywords8.*.asm=endp endm ends .until .endw .endif
+PROPS
 
 # SciTE's language items are numbered from 1400 in the order of their
 # "*language." keys (a sorted map) over the property files it imports.
