@@ -28,8 +28,10 @@ for size in $SIZES; do
 done
 # SciTE's shipped assembler settings are for NASM and fold no MASM block, so its
 # Fold All would only colour and scan. Its local properties beside the files give
-# it the fold words our lexer folds on, so both editors do the same work.
+# it the block words our lexer folds on, so both editors do the same work (its
+# lexer folds only on words it has coloured as directives).
 cat >"$OUT/SciTE.properties" <<'PROPS'
+keywords4.*.asm=$(directive_nasm) proc endp struct macro endm union ends .while .endw .repeat .until .if .endif
 keywords7.*.asm=proc struct macro union .while .repeat .if
 keywords8.*.asm=endp endm ends .until .endw .endif
 PROPS
