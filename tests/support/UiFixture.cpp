@@ -1,7 +1,10 @@
 // The in-process UI fixture and the dialog driver.
 #include "UiFixture.h"
 
+#include <shlobj.h>
+
 #include <chrono>
+#include <cstring>
 
 #include "app/Frame.h"
 
@@ -149,5 +152,19 @@ void ChooseFileInDialog(HWND dialog, const std::string &path) {
 std::string FixturePath(const std::string &relative) { return std::string(QF_FIXTURE_DIR) + "/" + relative; }
 
 std::string ProgramExePath() { return QF_EXE_PATH; }
+
+// The header, then the names, each zero-terminated, and one more zero.
+HDROP MakeDrop(const std::vector<std::string> &names) {
+    std::string list;
+    for (const auto &name : names) list += name + '\0';
+    list += '\0';
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size());
+    auto *drop = static_cast<DROPFILES *>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = FALSE;
+    memcpy(reinterpret_cast<char *>(drop) + sizeof(DROPFILES), list.data(), list.size());
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
 
 }  // namespace qftest

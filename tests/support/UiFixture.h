@@ -2,6 +2,7 @@
 // the test's own process, plus a driver for modal dialogs and message boxes.
 #pragma once
 #include <windows.h>
+#include <shellapi.h>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/AppState.h"
 
@@ -86,6 +88,9 @@ void SetControlText(HWND dialog, int id, const std::string &text);
 std::string MessageBoxText(HWND dialog);
 // Common file dialogs: type a path into the file name box and press OK.
 void ChooseFileInDialog(HWND dialog, const std::string &path);
+
+// A drop handle as the shell makes one (ANSI names), for WM_DROPFILES.
+HDROP MakeDrop(const std::vector<std::string> &names);
 
 // Windows-form paths of the build (the tests run under Wine on Linux).
 std::string FixturePath(const std::string &relative);

@@ -19,21 +19,6 @@ using namespace qftest;
 
 namespace {
 
-// A drop handle as the shell makes one: the header, then the names, each
-// zero-terminated, and one more zero.
-HDROP MakeDrop(const std::vector<std::string> &names) {
-    std::string list;
-    for (const auto &name : names) list += name + '\0';
-    list += '\0';
-    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size());
-    auto *drop = static_cast<DROPFILES *>(GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = FALSE;
-    memcpy(reinterpret_cast<char *>(drop) + sizeof(DROPFILES), list.data(), list.size());
-    GlobalUnlock(memory);
-    return static_cast<HDROP>(memory);
-}
-
 bool StoredValueExists(const char *name) {
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_CURRENT_USER, qf::settings::kSettingsKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
