@@ -1,5 +1,6 @@
 // Menu greying, the language commands' text refresh, the modified mark, and
 // commands that arrive while another command's dialog is open.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -212,7 +213,9 @@ public:
     explicit DialogCanceller(DWORD threadId) : threadId_(threadId) {
         thread_ = std::thread([this] {
             while (!stop_) {
+                open_ = 0;
                 EnumThreadWindows(threadId_, Visit, reinterpret_cast<LPARAM>(this));
+                mostOpen_ = std::max(mostOpen_, open_);
                 Sleep(10);
             }
         });
@@ -228,7 +231,9 @@ public:
         for (const std::string &caption : seen_) list += "\"" + caption + "\" ";
         return list;
     }
-    bool Saw(const std::string &caption) const { return seen_.count(caption) != 0; }
+    // The most modal dialogs seen open at one time (the modeless Find and
+    // Replace dialogs not counted): one means no command started inside another.
+    int MostOpenAtOnce() const { return mostOpen_; }
 
 private:
     static BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
@@ -236,11 +241,12 @@ private:
         char className[64] = {};
         GetClassNameA(window, className, sizeof(className));
         if (std::string(className) != "#32770" || !IsWindowVisible(window)) return TRUE;
+        char caption[256] = {};
+        GetWindowTextA(window, caption, sizeof(caption));
+        if (std::string(caption) != "Find" && std::string(caption) != "Replace") ++self->open_;
         const auto now = std::chrono::steady_clock::now();
         auto [entry, isNew] = self->firstSeen_.try_emplace(window, now);
         if (isNew) {
-            char caption[256] = {};
-            GetWindowTextA(window, caption, sizeof(caption));
             self->seen_.insert(caption);
             PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
         } else if (now - entry->second > std::chrono::milliseconds(300)) {
@@ -254,6 +260,8 @@ private:
     std::atomic<bool> stop_{false};
     std::map<HWND, std::chrono::steady_clock::time_point> firstSeen_;
     std::set<std::string> seen_;
+    int open_ = 0;
+    int mostOpen_ = 0;
     std::thread thread_;
 };
 
@@ -301,6 +309,7 @@ TEST_F(CommandsTest, AStormOfCommandsWithEveryDialogCancelledLeavesTheEditorWhol
     Pump();
     canceller.Stop();
     EXPECT_FALSE(AnyDialogOpen(thread)) << "a dialog stayed open; seen: " << canceller.Seen();
+    EXPECT_EQ(canceller.MostOpenAtOnce(), 1) << "dialogs opened inside other commands' dialogs";
     EXPECT_FALSE(exited);
     EXPECT_TRUE(App().document.modified);
     EXPECT_EQ(Title().back(), '*');
