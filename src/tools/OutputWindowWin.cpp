@@ -57,7 +57,9 @@ using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 // own reference and finds the window gone.
 struct OutputQueue {
     std::mutex mutex;
-    std::string pending;
+    // The reads, in order: one string growing to megabytes would be copied
+    // under the lock each time it grows.
+    std::vector<std::string> pending;
     HWND window = nullptr;
     bool ended = false;  // the pipe has closed: nothing more will come
 };
@@ -69,9 +71,10 @@ void ReadUntilPipeEnds(HANDLE readEnd, std::shared_ptr<OutputQueue> queue) {
         DWORD read = 0;
         if (!ReadFile(readEnd, buffer.data(), kReadSize, &read, nullptr)) break;  // every writer has gone
         if (read == 0) continue;
+        std::string piece(buffer.data(), read);
         std::lock_guard<std::mutex> lock(queue->mutex);
         if (!queue->window) break;
-        queue->pending.append(buffer.data(), read);
+        queue->pending.push_back(std::move(piece));
     }
     std::lock_guard<std::mutex> lock(queue->mutex);
     queue->ended = true;
@@ -176,8 +179,8 @@ struct Jump {
 struct OutputWindow {
     ToolRun run;
     std::optional<Jump> jump;
-    std::string backlog;         // taken from the reader, not shown yet
-    std::size_t backlogShown = 0;  // how much of it is shown
+    std::vector<std::string> backlog;  // taken from the reader, not shown yet
+    std::size_t backlogShown = 0;      // how many of its pieces are shown
 };
 
 OutputWindow *StateOf(HWND dialog) {
@@ -245,9 +248,11 @@ void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
             ended = queue->ended;
             if (state.backlog.empty()) break;
         }
-        const std::size_t slice = std::min(kAppendSlice, state.backlog.size() - state.backlogShown);
-        AppendOutput(box, state.backlog.data() + state.backlogShown, slice);
-        state.backlogShown += slice;
+        // Pieces are joined up to a slice, so that one append carries many reads.
+        std::string slice;
+        while (state.backlogShown < state.backlog.size() && slice.size() < kAppendSlice)
+            slice += state.backlog[state.backlogShown++];
+        AppendOutput(box, slice.data(), slice.size());
     } while (std::chrono::steady_clock::now() - start < kAppendTimeBudget);
     if (ended && state.backlogShown == state.backlog.size()) KillTimer(dialog, kAppendTimer);
 }
