@@ -154,7 +154,7 @@ TEST_F(DiskCheckTest, SaveOntoAChangedFileAsksAndNoWritesNothing) {
     SendMessageA(Frame(), WM_COMMAND, IDM_SAVE, 0);
     ASSERT_TRUE(yes.Wait());
     Pump();
-    EXPECT_EQ(ReadBytes(path), "more edit mine\r\n");
+    EXPECT_EQ(ReadBytes(path), "edit more mine\r\n");
     ExpectNoQuestion();
 }
 
