@@ -1,4 +1,5 @@
-// Load and save conversions of a 50 MB document, beside a plain memcpy of the same size.
+// Load and save conversions of a 50 MB document, beside a plain memcpy of the same size,
+// and the UTF-8 recognition of a file without a mark.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -90,6 +91,17 @@ void LoadAnsi(benchmark::State &state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
 }
 
+// Whether a file without a mark is UTF-8, as a load finds out while it reads.
+void ScanUtf8(benchmark::State &state, const std::string &(*text)()) {
+    const std::string &input = text();
+    for (auto _ : state) {
+        qf::Utf8Scan scan;
+        scan.Feed(input);
+        benchmark::DoNotOptimize(scan.IsUtf8Text());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input.size()));
+}
+
 void LoadUcs2Le(benchmark::State &state, const std::string &(*text)()) {
     const std::string input = Ucs2File(text());
     for (auto _ : state) {
@@ -110,6 +122,9 @@ void SaveUcs2Le(benchmark::State &state, const std::string &(*text)()) {
 
 BENCHMARK(Memcpy)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadAnsi)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScanUtf8, source, Source)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScanUtf8, ascii, Ascii)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(ScanUtf8, cyrillic, Cyrillic)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadUcs2Le, source, Source)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SaveUcs2Le, source, Source)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LoadUcs2Le, ascii, Ascii)->Unit(benchmark::kMillisecond);

@@ -129,12 +129,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // Arbitrary bytes read as UTF-8 against the plain decoder.
     Require(qf::Utf8ToUtf16(bytes) == ReferenceUtf8ToUtf16(bytes));
 
+    // UTF-8 recognition: strictly valid UTF-8 is what survives the round trip
+    // through UTF-16 unchanged, surrogates (which that round trip keeps)
+    // excepted; the same in two pieces split anywhere.
+    bool surrogate = false;
+    for (std::size_t i = 0; i + 1 < size; ++i)
+        surrogate = surrogate || (data[i] == 0xED && data[i + 1] >= 0xA0 && data[i + 1] <= 0xBF);
+    bool highByte = false;
+    for (std::size_t i = 0; i < size; ++i) highByte = highByte || data[i] >= 0x80;
+    const bool utf8 = highByte && !surrogate && qf::Utf16ToUtf8(qf::Utf8ToUtf16(bytes)) == bytes;
+    qf::Utf8Scan whole;
+    whole.Feed(bytes);
+    Require(whole.IsUtf8Text() == utf8);
+    const std::size_t split = size == 0 ? 0 : data[0] % (size + 1);
+    qf::Utf8Scan pieces;
+    pieces.Feed(bytes.substr(0, split));
+    pieces.Feed(bytes.substr(split));
+    Require(pieces.IsUtf8Text() == utf8);
+
     for (TextEncoding encoding : {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Ucs2BigEndian,
-                                  TextEncoding::Ucs2LittleEndian}) {
+                                  TextEncoding::Ucs2LittleEndian, TextEncoding::Utf8NoBom}) {
         const std::string file = qf::EncodeText(decoded.text, encoding);
         const qf::DecodedText again = qf::DecodeFile(file);
         switch (encoding) {
         case TextEncoding::Ansi:
+        case TextEncoding::Utf8NoBom:
             Require(file == decoded.text);
             break;
         case TextEncoding::Utf8:

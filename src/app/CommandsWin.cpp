@@ -87,10 +87,12 @@ constexpr CommandEntry kCommands[] = {
     {IDM_OPEN, [] { OpenDocument(); }},
     {IDM_SAVE, [] { SaveCommand(); }},
     {IDM_SAVEAS, [] { SaveAsCommand(); }},
+    {IDM_RELOAD, [] { ReloadCommand(); }},
     {IDM_FINDNEXT, [] { RequestFind(FR_DOWN | FR_FINDNEXT); }},
     {IDM_FINDPREV, [] { RequestFind(FR_FINDNEXT); }},
     {IDM_ENC_ANSI, [] { ChooseEncoding(TextEncoding::Ansi); }},
     {IDM_ENC_UTF8, [] { ChooseEncoding(TextEncoding::Utf8); }},
+    {IDM_ENC_UTF8_NOBOM, [] { ChooseEncoding(TextEncoding::Utf8NoBom); }},
     {IDM_ENC_UCS2BE, [] { ChooseEncoding(TextEncoding::Ucs2BigEndian); }},
     {IDM_ENC_UCS2LE, [] { ChooseEncoding(TextEncoding::Ucs2LittleEndian); }},
     {IDM_LANG_OFF, [] { ChooseLanguage(IDM_LANG_OFF, Language::Off); }},
@@ -239,7 +241,7 @@ void UpdateMenuState() {
     EnableItem(IDM_GOTOLINE, app.sci.LineCount() >= 2);
     // With a search text, Find Next and Previous work even on an empty document.
     EnableItems({IDM_FINDNEXT, IDM_FINDPREV}, app.search.findText[0] != '\0');
-    EnableItem(IDM_SAVE, !app.document.filePath.empty());
+    EnableItems({IDM_SAVE, IDM_RELOAD}, !app.document.filePath.empty());
     EnableItems({IDM_BOOKMARK_TOGGLE, IDM_BOOKMARK_NEXT, IDM_BOOKMARK_PREV, IDM_BOOKMARK_CLEARALL},
                 app.view.bookmarkMarginVisible);
 }

@@ -26,6 +26,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void LayoutChildren(bool statusVisible, bool toolbarVisible);
 
+// Posted to the frame when it becomes active again or is enabled again after
+// a modal dialog: looks whether another program changed the file. Posted so
+// that the question never comes in the middle of an activation.
+inline constexpr UINT kCheckFileMessage = WM_APP + 0x118;
+
 // Runs the unsaved-changes question and, unless cancelled, the shutdown
 // sequence. Returns only when the user cancelled (or when a test replaced the
 // final step).

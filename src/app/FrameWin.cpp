@@ -35,7 +35,7 @@ void CreateFrameContents(HWND window) {
 
     app.shell.menu = LoadMenuA(app.shell.instance, MAKEINTRESOURCEA(IDR_MAINMENU));
     SetMenu(window, app.shell.menu);
-    CheckMenuRadioItem(app.shell.menu, IDM_ENC_ANSI, IDM_ENC_UCS2LE, IDM_ENC_ANSI, MF_BYCOMMAND);
+    MarkEncodingItem(app.shell.menu, TextEncoding::Ansi);
     ApplyEolMode(EolMode::Windows);
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
@@ -226,6 +226,17 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SETFOCUS:
         SetFocus(app.shell.editorWindow);
         break;
+    case WM_ACTIVATE:
+        if (LOWORD(wParam) != WA_INACTIVE) PostMessageA(window, kCheckFileMessage, 0, 0);
+        break;
+    case WM_ENABLE:
+        // A modal dialog or message box has closed: a check it held back runs now.
+        if (wParam) PostMessageA(window, kCheckFileMessage, 0, 0);
+        break;
+    case kCheckFileMessage:
+        // Never in the middle of a command: its dialog closing posts the check again.
+        RunCommandAlone(CheckFileOnDisk);
+        return 0;
     case WM_DROPFILES: {
         const auto drop = reinterpret_cast<HDROP>(wParam);
         if (!RunCommandAlone([drop] { OpenDroppedFile(drop); })) DragFinish(drop);

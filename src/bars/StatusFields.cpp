@@ -14,6 +14,7 @@ std::array<int, kStatusPartCount> StatusPartEdges(int clientWidth) {
 const char *EncodingStatusText(TextEncoding encoding) {
     switch (encoding) {
     case TextEncoding::Utf8: return "UTF-8";
+    case TextEncoding::Utf8NoBom: return "UTF-8 without BOM";
     case TextEncoding::Ucs2BigEndian: return "UCS-2 Big Endian";
     case TextEncoding::Ucs2LittleEndian: return "UCS-2 Little Endian";
     default: return "ANSI";

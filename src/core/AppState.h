@@ -72,6 +72,13 @@ struct AppState {
         bool modified = false;
         EolMode eolMode = EolMode::Windows;
         bool useTabs = true;
+        // The file as it was last loaded, saved or its change answered, the
+        // file as the user was last asked about it, and the name both were
+        // taken for; the title shows readOnly.
+        FileStamp diskStamp;
+        FileStamp askedStamp;
+        std::string stampPath;
+        bool readOnly = false;
     } document;
 
     struct Folding {

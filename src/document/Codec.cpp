@@ -400,11 +400,66 @@ std::string DecodeUnits(std::string_view bytes, ByteOrder order) {
 
 }  // namespace
 
-TextEncoding DetectEncoding(std::string_view bytes) {
+TextEncoding MarkedEncoding(std::string_view bytes) {
     if (bytes.starts_with(kUtf8Mark)) return TextEncoding::Utf8;
     if (bytes.starts_with(kBigEndianMark)) return TextEncoding::Ucs2BigEndian;
     if (bytes.starts_with(kLittleEndianMark)) return TextEncoding::Ucs2LittleEndian;
     return TextEncoding::Ansi;
+}
+
+void Utf8Scan::Feed(std::string_view piece) {
+    if (invalid_) return;
+    const auto *p = reinterpret_cast<const unsigned char *>(piece.data());
+    const unsigned char *const end = p + piece.size();
+    while (p < end) {
+        // The rest of a sequence begun before, perhaps in an earlier piece.
+        while (pending_ > 0) {
+            if (p == end) return;
+            if (*p < low_ || *p > high_) {
+                invalid_ = true;
+                return;
+            }
+            low_ = 0x80;
+            high_ = 0xBF;
+            --pending_;
+            ++p;
+        }
+#if QF_CODEC_SSE2
+        // ASCII, the bulk of most files, 32 bytes at a time.
+        while (end - p >= 32) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+            if (_mm_movemask_epi8(_mm_or_si128(v, w)) != 0) break;
+            p += 32;
+        }
+#endif
+        while (p < end && *p < 0x80) ++p;
+        if (p == end) return;
+        const unsigned lead = *p++;
+        sawHighByte_ = true;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            pending_ = 1;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            pending_ = 2;
+            if (lead == 0xE0) low_ = 0xA0;   // no overlong forms
+            if (lead == 0xED) high_ = 0x9F;  // no surrogates
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            pending_ = 3;
+            if (lead == 0xF0) low_ = 0x90;   // no overlong forms
+            if (lead == 0xF4) high_ = 0x8F;  // nothing above U+10FFFF
+        } else {
+            invalid_ = true;  // a continuation byte, C0, C1 or F5 and above
+            return;
+        }
+    }
+}
+
+TextEncoding DetectEncoding(std::string_view bytes) {
+    const TextEncoding marked = MarkedEncoding(bytes);
+    if (marked != TextEncoding::Ansi) return marked;
+    Utf8Scan scan;
+    scan.Feed(bytes);
+    return scan.IsUtf8Text() ? TextEncoding::Utf8NoBom : TextEncoding::Ansi;
 }
 
 DecodedText DecodeFile(std::string_view fileBytes) {
@@ -417,14 +472,15 @@ DecodedText DecodeFile(std::string_view fileBytes) {
     case TextEncoding::Ucs2LittleEndian:
         return {encoding, DecodeUnits(fileBytes.substr(kLittleEndianMark.size()), ByteOrder::Little)};
     case TextEncoding::Ansi:
+    case TextEncoding::Utf8NoBom:
         break;
     }
-    return {TextEncoding::Ansi, std::string(fileBytes)};
+    return {encoding, std::string(fileBytes)};
 }
 
 DecodedText DecodeFileBuffer(std::string &&fileBytes) {
     const TextEncoding encoding = DetectEncoding(fileBytes);
-    if (encoding == TextEncoding::Ansi) return {encoding, std::move(fileBytes)};
+    if (encoding == TextEncoding::Ansi || encoding == TextEncoding::Utf8NoBom) return {encoding, std::move(fileBytes)};
     if (encoding == TextEncoding::Utf8) {
         fileBytes.erase(0, kUtf8Mark.size());
         return {encoding, std::move(fileBytes)};
@@ -437,7 +493,8 @@ std::string_view ByteOrderMark(TextEncoding encoding) {
     case TextEncoding::Utf8: return kUtf8Mark;
     case TextEncoding::Ucs2BigEndian: return kBigEndianMark;
     case TextEncoding::Ucs2LittleEndian: return kLittleEndianMark;
-    case TextEncoding::Ansi: break;
+    case TextEncoding::Ansi:
+    case TextEncoding::Utf8NoBom: break;
     }
     return {};
 }
@@ -446,6 +503,7 @@ std::string EncodeText(std::string_view text, TextEncoding encoding) {
     std::string file;
     switch (encoding) {
     case TextEncoding::Ansi:
+    case TextEncoding::Utf8NoBom:
         file.assign(text);
         break;
     case TextEncoding::Utf8:

@@ -1,6 +1,8 @@
 // The open document's bytes: loading, saving, the encoding and the shown
 // line-end convention.
 #pragma once
+#include <windows.h>
+
 #include <memory>
 #include <string>
 
@@ -26,6 +28,9 @@ struct FileContent {
     // A large file whose text is its own bytes (ANSI, UTF-8) is read on into
     // the editor piece by piece, so that it is never held twice.
     std::unique_ptr<ReadableFile> rest;
+    // For such a file without a mark: whether its bytes are UTF-8 is found
+    // while they are read, so a big file is never gone through twice.
+    Utf8Scan scan;
 };
 // An unreadable file is reported here; a missing one is left to the caller.
 FileContent ReadDocumentFile(const std::string &path);
@@ -43,6 +48,8 @@ void FinishLoad(bool loaded);
 bool SaveDocument();
 
 void SetEncoding(TextEncoding encoding);
+// Puts the radio mark of the encoding group on the item of this encoding.
+void MarkEncodingItem(HMENU menu, TextEncoding encoding);
 
 EolMode DetectEolMode();
 void ApplyEolMode(EolMode mode);

@@ -5,6 +5,7 @@
 #include "bars/StatusBar.h"
 #include "bars/StatusFields.h"
 #include "document/Codec.h"
+#include "document/DiskCheck.h"
 #include "document/EolDetect.h"
 #include "document/FileCommands.h"
 #include "document/FileIo.h"
@@ -29,11 +30,15 @@ struct EncodingInfo {
 EncodingInfo InfoOf(TextEncoding encoding) {
     switch (encoding) {
     case TextEncoding::Utf8: return {SC_CP_UTF8, IDM_ENC_UTF8};
+    case TextEncoding::Utf8NoBom: return {SC_CP_UTF8, IDM_ENC_UTF8_NOBOM};
     case TextEncoding::Ucs2BigEndian: return {SC_CP_UTF8, IDM_ENC_UCS2BE};
     case TextEncoding::Ucs2LittleEndian: return {SC_CP_UTF8, IDM_ENC_UCS2LE};
     default: return {0, IDM_ENC_ANSI};
     }
 }
+
+constexpr TextEncoding kEncodings[] = {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf8NoBom,
+                                       TextEncoding::Ucs2BigEndian, TextEncoding::Ucs2LittleEndian};
 
 int EolCommand(EolMode mode) {
     switch (mode) {
@@ -45,6 +50,19 @@ int EolCommand(EolMode mode) {
 
 }  // namespace
 
+void MarkEncodingItem(HMENU menu, TextEncoding encoding) {
+    // Item by item rather than by a range of numbers: the group's numbers are
+    // not one run, and systems differ on whether a range means numbers or
+    // positions.
+    for (TextEncoding each : kEncodings) {
+        const UINT command = static_cast<UINT>(InfoOf(each).command);
+        if (each == encoding)
+            CheckMenuRadioItem(menu, command, command, command, MF_BYCOMMAND);
+        else
+            CheckMenuItem(menu, command, MF_BYCOMMAND | MF_UNCHECKED);
+    }
+}
+
 void ShowError(const std::string &text) {
     MessageBoxA(App().shell.mainWindow, text.c_str(), "Error", MB_OK | MB_ICONERROR);
 }
@@ -53,26 +71,28 @@ FileContent ReadDocumentFile(const std::string &path) {
     auto file = std::make_unique<ReadableFile>();
     std::string head;
     if (!file->Open(path) || !file->ReadInto(head, kLoadPieceBytes)) {
-        if (file->missing()) return {LoadOutcome::Missing, {}, nullptr};
+        if (file->missing()) return {LoadOutcome::Missing, {}, nullptr, {}};
         ShowError("Cannot open \"" + path + "\":\n" + file->error());
-        return {LoadOutcome::Unreadable, {}, nullptr};
+        return {LoadOutcome::Unreadable, {}, nullptr, {}};
     }
-    const TextEncoding encoding = DetectEncoding(head);
+    const TextEncoding encoding = MarkedEncoding(head);
     if (!file->AtEnd() && KeepsTextBytes(encoding)) {
         // The editor's text is the file's own bytes: the rest goes to the
         // editor piece by piece, never held whole beside it.
         if (encoding == TextEncoding::Utf8) head.erase(0, ByteOrderMark(encoding).size());
-        return {LoadOutcome::Loaded, {encoding, std::move(head)}, std::move(file)};
+        FileContent content{LoadOutcome::Loaded, {encoding, std::move(head)}, std::move(file), {}};
+        if (encoding == TextEncoding::Ansi) content.scan.Feed(content.decoded.text);
+        return content;
     }
     if (!file->ReadInto(head, file->remaining())) {
         ShowError("Cannot open \"" + path + "\":\n" + file->error());
-        return {LoadOutcome::Unreadable, {}, nullptr};
+        return {LoadOutcome::Unreadable, {}, nullptr, {}};
     }
-    FileContent content{LoadOutcome::Loaded, DecodeFileBuffer(std::move(head)), nullptr};
+    FileContent content{LoadOutcome::Loaded, DecodeFileBuffer(std::move(head)), nullptr, {}};
     // UCS-2 text grows by half again when it becomes UTF-8.
     if (!TextSizeFits(content.decoded.text.size())) {
         ShowError("Cannot open \"" + path + "\":\nThe text is too large to hold.");
-        return {LoadOutcome::Unreadable, {}, nullptr};
+        return {LoadOutcome::Unreadable, {}, nullptr, {}};
     }
     return content;
 }
@@ -96,16 +116,21 @@ bool ShowDocumentText(FileContent &content, std::string &error) {
     if (!text.empty()) app.sci(SCI_APPENDTEXT, text.size(), text.data());
     std::string().swap(text);
     bool complete = true;
+    bool utf8WithoutMark = false;
     if (content.rest) {
+        const bool scanning = content.decoded.encoding == TextEncoding::Ansi;
         std::string piece;
         while (complete && !content.rest->AtEnd()) {
             piece.clear();
             complete = content.rest->ReadInto(piece, kLoadPieceBytes);
+            if (complete && scanning && !content.scan.Rejected()) content.scan.Feed(piece);
             if (complete && !piece.empty()) app.sci(SCI_APPENDTEXT, piece.size(), piece.data());
         }
         if (!complete) error = content.rest->error();
         content.rest.reset();
+        utf8WithoutMark = complete && scanning && content.scan.IsUtf8Text();
     }
+    if (utf8WithoutMark) SetEncoding(TextEncoding::Utf8NoBom);
     // A file that failed part way leaves no part of it behind.
     if (!complete) app.sci(SCI_CLEARALL);
     app.sci(SCI_SETUNDOCOLLECTION, 1);
@@ -128,6 +153,7 @@ void FinishLoad(bool loaded) {
 bool SaveDocument() {
     AppState &app = App();
     if (app.document.filePath.empty()) return false;
+    if (!ConfirmSaveOverChange()) return false;
     // Encoded straight from the editor's own buffer: ANSI and UTF-8 are its
     // bytes behind the mark, with no copy; UCS-2 needs only the encoded bytes.
     const auto length = static_cast<std::size_t>(app.sci.Length());
@@ -143,9 +169,17 @@ bool SaveDocument() {
     }
     const WriteResult written = WriteFileReplacing(app.document.filePath, pieces);
     if (!written.ok) {
+        if (written.readOnly) {
+            // The way out of a read-only file: the same text under another name.
+            const std::string question = ReadOnlySaveQuestion(app.document.filePath);
+            if (MessageBoxA(app.shell.mainWindow, question.c_str(), "Error", MB_YESNO | MB_ICONWARNING) == IDYES)
+                return SaveAsCommand();
+            return false;
+        }
         ShowError("Cannot save \"" + app.document.filePath + "\":\n" + written.error);
         return false;
     }
+    RememberFileStamp();
     app.sci(SCI_SETSAVEPOINT);
     UpdateTitle(TitleMode::Plain);
     return true;
@@ -155,7 +189,7 @@ void SetEncoding(TextEncoding encoding) {
     AppState &app = App();
     const EncodingInfo info = InfoOf(encoding);
     app.sci(SCI_SETCODEPAGE, static_cast<uptr_t>(info.codePage));
-    CheckMenuRadioItem(app.shell.menu, IDM_ENC_ANSI, IDM_ENC_UCS2LE, static_cast<UINT>(info.command), MF_BYCOMMAND);
+    MarkEncodingItem(app.shell.menu, encoding);
     SetStatusText(kStatusPartEncoding, EncodingStatusText(encoding));
     app.document.encoding = encoding;
     app.document.modified = true;

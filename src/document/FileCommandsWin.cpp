@@ -9,7 +9,9 @@
 #include "core/EditorIds.h"
 #include "view/ViewCommands.h"
 #include "document/CommandLineFile.h"
+#include "document/DiskCheck.h"
 #include "document/Document.h"
+#include "document/FileIo.h"
 #include "language/ExtensionChoice.h"
 #include "language/Profiles.h"
 
@@ -67,8 +69,7 @@ std::string ChosenName(const std::string &field) { return std::string(field.c_st
 
 void UpdateTitle(TitleMode mode) {
     AppState &app = App();
-    if (mode == TitleMode::Path)
-        app.document.titleText = std::string(kProgramTitle) + " - " + app.document.filePath;
+    if (mode == TitleMode::Path) app.document.titleText = PathTitleText(app.document.filePath, app.document.readOnly);
     std::string title = app.document.titleText.empty() ? std::string(kProgramTitle) : app.document.titleText;
     if (mode == TitleMode::Modified) title += " *";
     SetWindowTextA(app.shell.mainWindow, title.c_str());
@@ -94,6 +95,7 @@ void NewDocument() {
     app.sci(SCI_CLEARALL);
     if (app.view.lineNumbersVisible) UpdateLineNumberMargin();
     app.document.filePath.clear();
+    RememberFileStamp();
     app.document.titleText = kProgramTitle;
     SetWindowTextA(app.shell.mainWindow, kProgramTitle);
     SetFocus(app.shell.editorWindow);
@@ -101,8 +103,29 @@ void NewDocument() {
     MarkUnmodified();
 }
 
+namespace {
+
+// Part of the file is not enough: the document becomes a new, empty one, so
+// that no Save can write a shortened text over the file.
+void DropPartialLoad(const std::string &path, const std::string &error) {
+    AppState &app = App();
+    ShowError("Cannot open \"" + path + "\":\n" + error);
+    ApplyProfile(Language::Off);
+    app.document.filePath.clear();
+    RememberFileStamp();
+    app.document.titleText = kProgramTitle;
+    SetWindowTextA(app.shell.mainWindow, kProgramTitle);
+    FinishLoad(false);
+    MarkUnmodified();
+}
+
+}  // namespace
+
 void OpenFileAtPath(const std::string &path, FileOrigin origin) {
     AppState &app = App();
+    // Taken before the bytes are read: a change made while they are read is
+    // found by the next check.
+    const FileStamp stamp = StatFile(path);
     FileContent content = ReadDocumentFile(path);
     // A file that exists but cannot be read changes nothing at all, so its
     // name never comes to stand over the old text. Nor does a chosen file
@@ -114,19 +137,12 @@ void OpenFileAtPath(const std::string &path, FileOrigin origin) {
         return;
     }
     app.document.filePath = path;
+    RememberFileStamp(path, stamp);
     SelectLanguageForExtension(ExtensionOf(path));
     const bool loaded = content.outcome == LoadOutcome::Loaded;
     std::string error;
     if (loaded && !ShowDocumentText(content, error)) {
-        // Part of the file is not enough: the document becomes a new, empty
-        // one, so that no Save can write a shortened text over the file.
-        ShowError("Cannot open \"" + path + "\":\n" + error);
-        ApplyProfile(Language::Off);
-        app.document.filePath.clear();
-        app.document.titleText = kProgramTitle;
-        SetWindowTextA(app.shell.mainWindow, kProgramTitle);
-        FinishLoad(false);
-        MarkUnmodified();
+        DropPartialLoad(path, error);
         return;
     }
     if (loaded)
@@ -168,10 +184,54 @@ bool SaveAsCommand() {
         app.document.filePath = previous;  // the text is not under the new name
         return false;
     }
-    app.document.openedFileName = FileNamePart(name);
+    // The name the text went under (a read-only one may have led to another).
+    app.document.openedFileName = FileNamePart(app.document.filePath);
     UpdateTitle(TitleMode::Path);
     MarkUnmodified();
     return true;
+}
+
+bool ReloadFromDisk() {
+    AppState &app = App();
+    const std::string path = app.document.filePath;
+    if (path.empty()) return false;
+    const sptr_t caretLine = app.sci(SCI_LINEFROMPOSITION, static_cast<uptr_t>(app.sci(SCI_GETCURRENTPOS)));
+    const sptr_t firstVisible = app.sci(SCI_GETFIRSTVISIBLELINE);
+    const FileStamp stamp = StatFile(path);
+    FileContent content = ReadDocumentFile(path);
+    if (content.outcome == LoadOutcome::Unreadable) return false;
+    if (content.outcome == LoadOutcome::Missing) {
+        // Nothing to read: said once, and the text stays to be saved again.
+        MessageBoxA(app.shell.mainWindow, GoneFromDiskNotice(path).c_str(), kProgramTitle, MB_OK | MB_ICONWARNING);
+        RememberFileStamp(path, stamp);
+        MarkModified();
+        return false;
+    }
+    RememberFileStamp(path, stamp);
+    std::string error;
+    if (!ShowDocumentText(content, error)) {
+        DropPartialLoad(path, error);
+        return false;
+    }
+    FinishLoad(true);
+    const sptr_t lastLine = app.sci.LineCount() - 1;
+    app.sci(SCI_GOTOLINE, static_cast<uptr_t>(caretLine < lastLine ? caretLine : lastLine));
+    app.sci(SCI_SETFIRSTVISIBLELINE, static_cast<uptr_t>(firstVisible));
+    if (app.view.lineNumbersVisible) UpdateLineNumberMargin();
+    MarkUnmodified();
+    return true;
+}
+
+void ReloadCommand() {
+    AppState &app = App();
+    if (app.document.filePath.empty()) return;
+    if (app.document.modified &&
+        MessageBoxA(app.shell.mainWindow, ReloadModifiedQuestion(app.document.filePath).c_str(), kProgramTitle,
+                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+        NoteChangeAsked();
+        return;
+    }
+    ReloadFromDisk();
 }
 
 void OpenCommandLineFile() {

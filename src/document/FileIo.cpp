@@ -15,6 +15,8 @@ namespace qf {
 
 namespace {
 
+constexpr char kReadOnlyReason[] = "The file is read-only.";
+
 // One read or write call moves at most this much; the calls take 32-bit counts.
 constexpr DWORD kChunkBytes = 1u << 30;
 
@@ -235,6 +237,25 @@ ReadResult ReadWholeFile(const std::string &path) {
     return result;
 }
 
+FileStamp StatFile(const std::string &path) {
+    FileStamp stamp;
+    const std::wstring name = LongPath(path);
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (name.empty() || !GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)) return stamp;
+    stamp.exists = true;
+    stamp.size = static_cast<std::uint64_t>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+    stamp.writeTime =
+        static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32 | data.ftLastWriteTime.dwLowDateTime;
+    stamp.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    if (!stamp.readOnly && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        // Opened, never written: neither the content nor the times change.
+        FileHandle probe(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!probe.valid() && GetLastError() == ERROR_ACCESS_DENIED) stamp.readOnly = true;
+    }
+    return stamp;
+}
+
 WriteResult WriteFileReplacing(const std::string &path, std::string_view bytes) {
     const std::string_view pieces[] = {bytes};
     return WriteFileReplacing(path, pieces);
@@ -264,7 +285,8 @@ WriteResult WriteFileReplacing(const std::string &path, std::span<const std::str
         // Refused here rather than left to the calls below: some of them let a
         // privileged process write past the attribute.
         if (attributes & FILE_ATTRIBUTE_READONLY) {
-            result.error = "The file is read-only.";
+            result.readOnly = true;
+            result.error = kReadOnlyReason;
             return result;
         }
         // A file another program holds without sharing it cannot be replaced;
@@ -273,7 +295,9 @@ WriteResult WriteFileReplacing(const std::string &path, std::span<const std::str
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                      0, nullptr));
         if (!probe.valid()) {
-            result.error = LastErrorMessage();
+            const DWORD error = GetLastError();
+            result.readOnly = error == ERROR_ACCESS_DENIED;
+            result.error = result.readOnly ? kReadOnlyReason : SystemMessage(error);
             return result;
         }
     }

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/DocumentTypes.h"
+
 namespace qf {
 
 struct ReadResult {
@@ -49,9 +51,15 @@ private:
 // can hold is refused, never cut short.
 ReadResult ReadWholeFile(const std::string &path);
 
+// What a directory listing tells of the file, without reading a byte of it.
+// readOnly: the attribute is set, or the file refuses to be opened for
+// writing (the access is denied, not merely held by another program).
+FileStamp StatFile(const std::string &path);
+
 struct WriteResult {
     bool ok = false;
-    std::string error;  // the reason in plain words, without the file name
+    bool readOnly = false;  // refused because the file is read-only
+    std::string error;      // the reason in plain words, without the file name
 };
 
 // Gives the file at path exactly these bytes, or leaves it as it was. The

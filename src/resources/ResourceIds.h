@@ -17,6 +17,7 @@
 #define IDM_SAVE 106
 #define IDM_PRINT 112
 #define IDM_PAGESETUP 160
+#define IDM_RELOAD 180
 
 // Edit
 #define IDM_UNDO 114
@@ -94,6 +95,7 @@
 #define IDM_ENC_UTF8 149
 #define IDM_ENC_UCS2BE 157
 #define IDM_ENC_UCS2LE 158
+#define IDM_ENC_UTF8_NOBOM 181
 
 // Run
 #define IDM_SHELLRUN 136

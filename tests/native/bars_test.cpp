@@ -31,6 +31,7 @@ TEST(StatusFields, OneTextPerEncodingAndOvertypeState) {
     EXPECT_STREQ(EncodingStatusText(TextEncoding::Utf8), "UTF-8");
     EXPECT_STREQ(EncodingStatusText(TextEncoding::Ucs2BigEndian), "UCS-2 Big Endian");
     EXPECT_STREQ(EncodingStatusText(TextEncoding::Ucs2LittleEndian), "UCS-2 Little Endian");
+    EXPECT_STREQ(EncodingStatusText(TextEncoding::Utf8NoBom), "UTF-8 without BOM");
     EXPECT_STREQ(OvertypeStatusText(false), " INS");
     EXPECT_STREQ(OvertypeStatusText(true), " OVR");
 }

@@ -14,6 +14,7 @@ constexpr TextEncoding kAnsi = TextEncoding::Ansi;
 constexpr TextEncoding kUtf8 = TextEncoding::Utf8;
 constexpr TextEncoding kBe = TextEncoding::Ucs2BigEndian;
 constexpr TextEncoding kLe = TextEncoding::Ucs2LittleEndian;
+constexpr TextEncoding kNoBom = TextEncoding::Utf8NoBom;
 
 using namespace std::string_literals;
 
@@ -57,6 +58,11 @@ const CodecCase kCases[] = {
      "\xEF\xBB\xBFh\xC3\xA9\0x\xF0\x9F\x98\x80"s},
     {"UTF-8 with a second mark keeps it as text", "\xEF\xBB\xBF\xEF\xBB\xBF\x41"s, kUtf8, "\xEF\xBB\xBF\x41"s, kUtf8,
      "\xEF\xBB\xBF\xEF\xBB\xBF\x41"s},
+    {"UTF-8 without a mark round trip", "; h\xC3\xA9llo \xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D\0"s, kNoBom,
+     "; h\xC3\xA9llo \xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D\0"s, kNoBom, "; h\xC3\xA9llo \xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D\0"s},
+    {"UTF-8 without a mark saved with one", "\xC3\xA9"s, kNoBom, "\xC3\xA9"s, kUtf8, "\xEF\xBB\xBF\xC3\xA9"s},
+    {"UTF-8 with a mark saved without", "\xEF\xBB\xBF\xC3\xA9"s, kUtf8, "\xC3\xA9"s, kNoBom, "\xC3\xA9"s},
+    {"ASCII alone stays ANSI", "mov eax, 1\r\n"s, kAnsi, "mov eax, 1\r\n"s, kAnsi, "mov eax, 1\r\n"s},
     {"ANSI E9 saved as UTF-8 keeps the byte", "\xE9"s, kAnsi, "\xE9"s, kUtf8, "\xEF\xBB\xBF\xE9"s},
     {"UTF-8 saved as ANSI drops only the mark", "\xEF\xBB\xBF\xC3\xA9"s, kUtf8, "\xC3\xA9"s, kAnsi, "\xC3\xA9"s},
     {"UTF-8 saved as UCS-2 LE", "\xEF\xBB\xBF\x41\xC3\xA9\xE2\x82\xAC"s, kUtf8, "\x41\xC3\xA9\xE2\x82\xAC"s, kLe,
@@ -159,6 +165,76 @@ TEST(Codec, LongTextsMatchTheShortCases) {
         if (decodes) EXPECT_TRUE(qf::DecodeFile(file).text == text);
         if (encodes) EXPECT_TRUE(qf::EncodeText(text, c.saveAs) == saved);
     }
+}
+
+// Bytes without a mark: UTF-8 text, or ANSI.
+struct ScanCase {
+    const char *what;
+    std::string bytes;
+    bool utf8;
+};
+
+const ScanCase kScanCases[] = {
+    {"empty", ""s, false},
+    {"ASCII alone", "mov eax, 1\r\n\0"s, false},
+    {"two-byte", "h\xC3\xA9llo"s, true},
+    {"three-byte dash and quotes", "\xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D"s, true},
+    {"four-byte", "\xF0\x9F\x98\x80"s, true},
+    {"edges of every length", "\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"s, true},
+    {"last before the surrogates and first after", "\xED\x9F\xBF\xEE\x80\x80"s, true},
+    {"ANSI e-acute", "h\xE9llo"s, false},
+    {"lone continuation", "a\x80"s, false},
+    {"overlong two-byte", "\xC0\xAF"s, false},
+    {"overlong C1", "\xC1\xBF"s, false},
+    {"overlong three-byte", "\xE0\x9F\xBF"s, false},
+    {"overlong four-byte", "\xF0\x8F\xBF\xBF"s, false},
+    {"high surrogate", "\xED\xA0\x80"s, false},
+    {"low surrogate", "\xED\xBF\xBF"s, false},
+    {"above U+10FFFF", "\xF4\x90\x80\x80"s, false},
+    {"F5 lead", "\xF5\x80\x80\x80"s, false},
+    {"FF byte", "\xC3\xA9\xFF"s, false},
+    {"cut off at the end", "ok \xE2\x80"s, false},
+    {"missing continuation", "\xE2\x80" "A"s, false},
+    {"valid then invalid far on", "\xC3\xA9"s + std::string(100, 'x') + "\xE9"s, false},
+};
+
+TEST(Utf8Scan, RecognisesStrictUtf8TextInEveryPieceSplit) {
+    for (const ScanCase &c : kScanCases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(qf::DetectEncoding(c.bytes), c.utf8 ? kNoBom : kAnsi);
+        // Split in two at every boundary, and fed byte by byte.
+        for (std::size_t split = 0; split <= c.bytes.size(); ++split) {
+            qf::Utf8Scan scan;
+            scan.Feed(std::string_view(c.bytes).substr(0, split));
+            scan.Feed(std::string_view(c.bytes).substr(split));
+            EXPECT_EQ(scan.IsUtf8Text(), c.utf8) << "split at " << split;
+        }
+        qf::Utf8Scan bytewise;
+        for (char byte : c.bytes) bytewise.Feed(std::string_view(&byte, 1));
+        EXPECT_EQ(bytewise.IsUtf8Text(), c.utf8);
+    }
+}
+
+// Long ASCII runs around each case, in pieces of many sizes, so that the
+// block-wise ASCII skip meets every case at every offset of its blocks.
+TEST(Utf8Scan, LongTextsInPiecesMatchTheShortCases) {
+    for (const ScanCase &c : kScanCases) {
+        SCOPED_TRACE(c.what);
+        std::string text;
+        for (int run = 0; run < 70; ++run) text += std::string(static_cast<std::size_t>(run), 'a') + c.bytes;
+        for (std::size_t piece : {1u, 7u, 16u, 31u, 32u, 33u, 4096u}) {
+            qf::Utf8Scan scan;
+            for (std::size_t at = 0; at < text.size(); at += piece) scan.Feed(std::string_view(text).substr(at, piece));
+            EXPECT_EQ(scan.IsUtf8Text(), c.utf8) << "pieces of " << piece;
+        }
+    }
+}
+
+TEST(Codec, MarkedEncodingLooksAtTheMarkOnly) {
+    EXPECT_EQ(qf::MarkedEncoding("h\xC3\xA9"), kAnsi);
+    EXPECT_EQ(qf::MarkedEncoding("\xEF\xBB\xBF"), kUtf8);
+    EXPECT_EQ(qf::MarkedEncoding("\xFE\xFF"), kBe);
+    EXPECT_EQ(qf::MarkedEncoding("\xFF\xFE"), kLe);
 }
 
 TEST(Codec, HostOrderConversions) {

@@ -113,7 +113,7 @@ TEST_F(DataSafetyTest, EndOfSessionAsksAndCancelRefusesIt) {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
     {
         DialogDriver yes("Text is Changed", [](HWND box) { PressButton(box, IDYES); });
-        DialogDriver error("Error", [](HWND box) { PressButton(box, IDOK); });
+        DialogDriver error("Error", [](HWND box) { PressButton(box, IDNO); });
         EXPECT_EQ(SendMessageA(Frame(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), FALSE);
         ASSERT_TRUE(yes.Wait());
         ASSERT_TRUE(error.Wait());

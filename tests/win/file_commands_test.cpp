@@ -137,17 +137,19 @@ TEST_F(FileCommandsTest, FailedSaveKeepsFileAndTextAndCancelsTheClose) {
     Type("changed ");
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
 
-    DialogDriver error("Error", [](HWND box) { PressButton(box, IDOK); });
+    // A read-only file offers another name; No keeps everything.
+    DialogDriver error("Error", [](HWND box) { PressButton(box, IDNO); });
     Command(IDM_SAVE);
     ASSERT_TRUE(error.Wait());
     EXPECT_NE(error.Text().find(path), std::string::npos) << error.Text();
     EXPECT_EQ(ReadBytes(path), "original");
     EXPECT_TRUE(App().document.modified);
-    EXPECT_EQ(Title(), "Quillforge - " + path + " *");
+    // The frame, active again, has found the attribute.
+    EXPECT_EQ(Title(), "Quillforge - " + path + " [read-only] *");
 
     // Yes to the question, the save fails: the program keeps running.
     DialogDriver yes("Text is Changed", [](HWND box) { PressButton(box, IDYES); });
-    DialogDriver error2("Error", [](HWND box) { PressButton(box, IDOK); });
+    DialogDriver error2("Error", [](HWND box) { PressButton(box, IDNO); });
     SendMessageA(Frame(), WM_CLOSE, 0, 0);
     ASSERT_TRUE(yes.Wait());
     ASSERT_TRUE(error2.Wait());
