@@ -15,4 +15,7 @@ void RefreshText();
 
 bool IsMenuItemChecked(int command);
 
+// Puts the recent files into File > Recent Files and greys it when empty.
+void UpdateRecentFilesMenu();
+
 }  // namespace qf

@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include <string>
+#include <vector>
 
 #include "core/SciCall.h"
 #include "core/DocumentTypes.h"
@@ -71,6 +72,8 @@ struct AppState {
         bool modified = false;
         EolMode eolMode = EolMode::Windows;
         bool useTabs = true;
+        // The recent-files list, most recent first (at most ten full paths).
+        std::vector<std::string> recentFiles;
     } document;
 
     struct Folding {
@@ -94,6 +97,12 @@ struct AppState {
         bool findDialogIsReplace = false;
         UINT findMessage = 0;
     } search;
+
+    struct Navigation {
+        // A word for the status bar's first field ("not defined here: name");
+        // the frame shows it after the command and empties it.
+        std::string statusNote;
+    } navigation;
 
     struct Print {
         HGLOBAL printerDevMode = nullptr;

@@ -10,6 +10,7 @@
 #include "view/ViewCommands.h"
 #include "document/CommandLineFile.h"
 #include "document/Document.h"
+#include "document/RecentFiles.h"
 #include "language/ExtensionChoice.h"
 #include "language/Profiles.h"
 
@@ -129,10 +130,12 @@ void OpenFileAtPath(const std::string &path, FileOrigin origin) {
         MarkUnmodified();
         return;
     }
-    if (loaded)
+    if (loaded) {
         app.document.openedFileName = FileNamePart(path);
-    else
+        NoteRecentFile(path);
+    } else {
         UpdateTitle(TitleMode::Path);
+    }
     FinishLoad(loaded);
     MarkUnmodified();
 }
@@ -169,6 +172,7 @@ bool SaveAsCommand() {
         return false;
     }
     app.document.openedFileName = FileNamePart(name);
+    NoteRecentFile(name);
     UpdateTitle(TitleMode::Path);
     MarkUnmodified();
     return true;
