@@ -75,7 +75,7 @@ TEST(RecentFiles, MenuTextNumbersAndShortensInTheMiddle) {
     EXPECT_EQ(RecentMenuText(0, shortPath, "..."), "&1 C:\\Tools && Things\\a.asm");
     EXPECT_EQ(RecentMenuText(9, "C:\\a.asm", "..."), "1&0 C:\\a.asm");
 
-    const std::string exactly60 = "C:\\" + std::string(53, 'd') + "\\x.asm";
+    const std::string exactly60 = "C:\\" + std::string(51, 'd') + "\\x.asm";
     ASSERT_EQ(exactly60.size(), 60u);
     EXPECT_EQ(RecentMenuPath(exactly60, "\x85"), exactly60);
 
@@ -90,7 +90,7 @@ TEST(RecentFiles, ShorteningNeverSplitsADoubleByteCharacter) {
     // 0x82 opens a two-byte character here (as in code page 932); every
     // character of the name is two bytes, so byte-based cuts would split one.
     std::string path = "C:\\";
-    for (int i = 0; i < 40; i++) path += "\x82\xA0";
+    for (int i = 0; i < 60; i++) path += "\x82\xA0";
     path += "\\end.asm";
     const auto isLead = [](unsigned char ch) { return ch == 0x82; };
     const std::string shown = RecentMenuPath(path, "...", isLead);

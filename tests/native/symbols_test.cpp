@@ -120,7 +120,7 @@ TEST(Symbols, FilterIsCaseInsensitiveSubstringOfListedKinds) {
     };
     EXPECT_EQ(FilterSymbols(symbols, ""), (std::vector<size_t>{0, 2, 3}));
     EXPECT_EQ(FilterSymbols(symbols, "READ"), (std::vector<size_t>{0, 2}));
-    EXPECT_EQ(FilterSymbols(symbols, "eloo"), (std::vector<size_t>{2}));
+    EXPECT_EQ(FilterSymbols(symbols, "DLOO"), (std::vector<size_t>{2}));
     EXPECT_EQ(FilterSymbols(symbols, "buf"), (std::vector<size_t>{}));
     EXPECT_EQ(SymbolListText(symbols[0]), "ReadFile\tproc\t1");
 }
@@ -138,7 +138,9 @@ TEST(Symbols, DefinitionIsTheEarliestOfThatName) {
         SCOPED_TRACE(c.word);
         const Symbol *symbol = FindDefinition(symbols, c.word, SymbolLanguage::Asm);
         ASSERT_EQ(symbol != nullptr, c.found);
-        if (symbol) EXPECT_EQ(symbol->line, c.line);
+        if (symbol) {
+            EXPECT_EQ(symbol->line, c.line);
+        }
     }
     const std::vector<Symbol> cSymbols = ExtractSymbols("int Main(void) {\n}\n", SymbolLanguage::C);
     EXPECT_EQ(FindDefinition(cSymbols, "main", SymbolLanguage::C), nullptr);

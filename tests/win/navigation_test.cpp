@@ -205,7 +205,8 @@ TEST_F(NavigationTest, MatchingBraceMovesOrSelects) {
         {1, IDM_SELECTTOBRACE, {1, 8}},    // both braces selected, caret at the match
         {8, IDM_SELECTTOBRACE, {8, 1}},
         {0, IDM_MATCHBRACE, {0, 0}},       // no brace: nothing moves
-        {9, IDM_SELECTTOBRACE, {9, 9}},
+        {9, IDM_SELECTTOBRACE, {9, 12}},
+        {0, IDM_SELECTTOBRACE, {0, 0}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.caret);
@@ -221,7 +222,7 @@ class GoToSymbolTest : public NavigationTest {
 protected:
     void SetUp() override {
         NavigationTest::SetUp();
-        qf::OpenFileAtPath(FixturePath("symbols\\masm.asm"), qf::FileOrigin::Chosen);
+        qf::OpenFileAtPath(FixturePath("symbols/masm.asm"), qf::FileOrigin::Chosen);
         ASSERT_TRUE(Checked(IDM_LANG_ASM));
     }
     // Opens the dialog, types the filter, reads the list and ends with button.
