@@ -1,12 +1,13 @@
 // Recent files, Toggle Comment, matching brace, Go to Symbol and Go to
 // Definition in the real frame and editor.
+#include "UiFixture.h"
+
 #include <commctrl.h>
 
 #include <string>
 #include <vector>
 
 #include "TestFiles.h"
-#include "UiFixture.h"
 #include "document/FileCommands.h"
 #include "document/RecentFiles.h"
 #include "resources/ResourceIds.h"
