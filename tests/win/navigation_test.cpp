@@ -130,6 +130,7 @@ TEST_F(NavigationTest, StoredAtExitAndReadBackSkippingGarbage) {
     TempDir dir;
     const std::string a = dir.File("a.asm");
     WriteBytes(a, "a:\r\n");
+    Exit();  // the exit writes the list, so the values are put in after it
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, s::kSettingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
                               nullptr),
@@ -141,7 +142,6 @@ TEST_F(NavigationTest, StoredAtExitAndReadBackSkippingGarbage) {
     RegSetValueExA(key, s::kRecent4, 0, REG_SZ, reinterpret_cast<const BYTE *>(a.c_str()), static_cast<DWORD>(a.size()));
     RegCloseKey(key);
 
-    Exit();
     StartFrame();
     EXPECT_EQ(App().document.recentFiles, (std::vector<std::string>{a}));
 
@@ -249,7 +249,8 @@ protected:
 };
 
 TEST_F(GoToSymbolTest, FilterNarrowsAndEnterLandsOnTheUnfoldedLine) {
-    Command(IDM_FOLD_ALL);
+    Sci(SCI_COLOURISE, 0, -1);  // fold levels for the whole file
+    Sci(SCI_FOLDLINE, 30, SC_FOLDACTION_CONTRACT);  // "Start PROC"
     ASSERT_FALSE(Sci(SCI_GETLINEVISIBLE, 32));  // "again:" inside the folded procedure
     const Seen seen = Run("AGA", IDOK);
     EXPECT_EQ(seen.count, 1);
@@ -269,7 +270,8 @@ TEST_F(GoToSymbolTest, EmptyFilterListsEveryListedSymbolAndEscapeMovesNothing) {
 // ---- Go to Definition ----
 
 TEST_F(NavigationTest, GoToDefinitionFindsTheEarliestOrSaysItIsNotHere) {
-    Command(IDM_STATUSBAR);
+    if (!App().view.statusBarVisible) Command(IDM_STATUSBAR);
+    ASSERT_NE(App().shell.statusBar, nullptr);
     Command(IDM_LANG_ASM);
     SetText("Size equ 4\r\nstart:\r\n    mov eax, SIZE\r\n    jmp start\r\n    jmp nowhere\r\n");
     const sptr_t line2 = Sci(SCI_POSITIONFROMLINE, 2), line3 = Sci(SCI_POSITIONFROMLINE, 3);
