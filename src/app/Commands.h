@@ -24,4 +24,7 @@ void RefreshText();
 
 bool IsMenuItemChecked(int command);
 
+// Puts the recent files into File > Recent Files and greys it when empty.
+void UpdateRecentFilesMenu();
+
 }  // namespace qf

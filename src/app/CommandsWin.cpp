@@ -24,6 +24,9 @@
 #include "language/Profiles.h"
 #include "print/PageSetup.h"
 #include "print/PrintJob.h"
+#include "document/RecentFiles.h"
+#include "search/Navigation.h"
+#include "view/CommentToggle.h"
 #include "resources/ResourceIds.h"
 
 namespace qf {
@@ -176,6 +179,24 @@ constexpr CommandEntry kCommands[] = {
 
     // Extensions
     {IDM_EXTENSIONS, [] { ShowExtensionsDialog(); }},
+
+    // Recent files, comments and navigation
+    {IDM_TOGGLECOMMENT, [] { ToggleCommentCommand(); }},
+    {IDM_MATCHBRACE, [] { GoToMatchingBrace(false); }},
+    {IDM_SELECTTOBRACE, [] { GoToMatchingBrace(true); }},
+    {IDM_GOTOSYMBOL, [] { GoToSymbol(); }},
+    {IDM_GOTODEFINITION, [] { GoToDefinition(); }},
+    {IDM_RECENT_CLEAR, [] { ClearRecentFiles(); }},
+    {IDM_RECENT_FIRST + 0, [] { OpenRecentFile(0); }},
+    {IDM_RECENT_FIRST + 1, [] { OpenRecentFile(1); }},
+    {IDM_RECENT_FIRST + 2, [] { OpenRecentFile(2); }},
+    {IDM_RECENT_FIRST + 3, [] { OpenRecentFile(3); }},
+    {IDM_RECENT_FIRST + 4, [] { OpenRecentFile(4); }},
+    {IDM_RECENT_FIRST + 5, [] { OpenRecentFile(5); }},
+    {IDM_RECENT_FIRST + 6, [] { OpenRecentFile(6); }},
+    {IDM_RECENT_FIRST + 7, [] { OpenRecentFile(7); }},
+    {IDM_RECENT_FIRST + 8, [] { OpenRecentFile(8); }},
+    {IDM_RECENT_FIRST + 9, [] { OpenRecentFile(9); }},
 };
 
 }  // namespace
@@ -244,6 +265,7 @@ void UpdateMenuState() {
     EnableItems({IDM_SAVE, IDM_RELOAD}, !app.document.filePath.empty());
     EnableItems({IDM_BOOKMARK_TOGGLE, IDM_BOOKMARK_NEXT, IDM_BOOKMARK_PREV, IDM_BOOKMARK_CLEARALL},
                 app.view.bookmarkMarginVisible);
+    UpdateRecentFilesMenu();
 }
 
 void RefreshText() {

@@ -11,6 +11,7 @@
 #include "app/Commands.h"
 #include "app/EditorSetup.h"
 #include "bars/StatusBar.h"
+#include "bars/StatusFields.h"
 #include "bars/Toolbar.h"
 #include "search/Find.h"
 #include "settings/ViewSettings.h"
@@ -19,6 +20,7 @@
 #include "app/Layout.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
+#include "document/RecentFiles.h"
 #include "resources/ResourceIds.h"
 
 namespace qf {
@@ -54,6 +56,7 @@ void CreateFrameContents(HWND window) {
     SetFocus(app.shell.editorWindow);
 
     LoadSettings();
+    LoadRecentFiles();
     UpdateLineNumberMargin();
     OpenCommandLineFile();
 
@@ -83,6 +86,7 @@ void EndProgram() {
     AppState &app = App();
     if (app.fullScreen.fullScreen) LeaveFullScreen();
     SaveSettings();
+    SaveRecentFiles();
     if (app.shell.boldUiFont) DeleteObject(app.shell.boldUiFont);
     app.shell.boldUiFont = nullptr;
     if (app.shell.privateHeap) HeapDestroy(app.shell.privateHeap);
@@ -214,6 +218,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (GetMenuState(app.shell.menu, LOWORD(wParam), MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) break;
         }
         DispatchCommand(LOWORD(wParam));
+        if (!app.navigation.statusNote.empty()) {
+            SetStatusText(kStatusPartCaret, app.navigation.statusNote.c_str());
+            app.navigation.statusNote.clear();
+        }
         break;
     case WM_NOTIFY: {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);

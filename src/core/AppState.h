@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include <string>
+#include <vector>
 
 #include "core/SciCall.h"
 #include "core/DocumentTypes.h"
@@ -79,6 +80,8 @@ struct AppState {
         FileStamp askedStamp;
         std::string stampPath;
         bool readOnly = false;
+        // The recent-files list, most recent first (at most ten full paths).
+        std::vector<std::string> recentFiles;
     } document;
 
     struct Folding {
@@ -102,6 +105,12 @@ struct AppState {
         bool findDialogIsReplace = false;
         UINT findMessage = 0;
     } search;
+
+    struct Navigation {
+        // A word for the status bar's first field ("not defined here: name");
+        // the frame shows it after the command and empties it.
+        std::string statusNote;
+    } navigation;
 
     struct Print {
         HGLOBAL printerDevMode = nullptr;

@@ -12,6 +12,7 @@
 #include "document/DiskCheck.h"
 #include "document/Document.h"
 #include "document/FileIo.h"
+#include "document/RecentFiles.h"
 #include "language/ExtensionChoice.h"
 #include "language/Profiles.h"
 
@@ -145,10 +146,12 @@ void OpenFileAtPath(const std::string &path, FileOrigin origin) {
         DropPartialLoad(path, error);
         return;
     }
-    if (loaded)
+    if (loaded) {
         app.document.openedFileName = FileNamePart(path);
-    else
+        NoteRecentFile(path);
+    } else {
         UpdateTitle(TitleMode::Path);
+    }
     FinishLoad(loaded);
     MarkUnmodified();
 }
@@ -186,6 +189,7 @@ bool SaveAsCommand() {
     }
     // The name the text went under (a read-only one may have led to another).
     app.document.openedFileName = FileNamePart(app.document.filePath);
+    NoteRecentFile(app.document.filePath);
     UpdateTitle(TitleMode::Path);
     MarkUnmodified();
     return true;

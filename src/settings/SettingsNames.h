@@ -35,6 +35,7 @@ inline constexpr std::size_t kMarginsSize = 16;           // left, top, right, b
 inline constexpr std::size_t kLogFontSize = 60;           // the LOGFONTA record
 inline constexpr std::size_t kMaxExtensionListLength = 1024;
 inline constexpr std::size_t kMaxHeaderFooterLength = 47;
+inline constexpr std::size_t kMaxRecentPathLength = 32767;  // the longest path the file calls take
 
 // A stored flag is on only when its number is exactly 1; 2, 0 and absent are off.
 constexpr bool FlagIsOn(std::uint32_t stored) { return stored == 1; }
@@ -98,6 +99,20 @@ inline constexpr char kVbExtensions[] = "vb_extensions";
 inline constexpr char kRcExtensions[] = "rc_extensions";
 inline constexpr char kCustomExtensions[] = "custom_extensions";
 inline constexpr char kShellExtensions[] = "Shell_Extensions";
+
+// The recent-files list, most recent first; an empty or unusable value is no entry.
+inline constexpr char kRecent1[] = "Recent1";
+inline constexpr char kRecent2[] = "Recent2";
+inline constexpr char kRecent3[] = "Recent3";
+inline constexpr char kRecent4[] = "Recent4";
+inline constexpr char kRecent5[] = "Recent5";
+inline constexpr char kRecent6[] = "Recent6";
+inline constexpr char kRecent7[] = "Recent7";
+inline constexpr char kRecent8[] = "Recent8";
+inline constexpr char kRecent9[] = "Recent9";
+inline constexpr char kRecent10[] = "Recent10";
+inline constexpr const char *kRecentFileValues[] = {kRecent1, kRecent2, kRecent3, kRecent4, kRecent5,
+                                                    kRecent6, kRecent7, kRecent8, kRecent9, kRecent10};
 
 // ---- Values of PageSetupKey ----
 
@@ -179,6 +194,16 @@ inline constexpr std::array kStoredValues = {
     detail::Text(StoreKey::Settings, kRcExtensions, kMaxExtensionListLength),
     detail::Number(kCustomExtensions),
     detail::Number(kShellExtensions),
+    detail::Text(StoreKey::Settings, kRecent1, kMaxRecentPathLength),
+    detail::Text(StoreKey::Settings, kRecent2, kMaxRecentPathLength),
+    detail::Text(StoreKey::Settings, kRecent3, kMaxRecentPathLength),
+    detail::Text(StoreKey::Settings, kRecent4, kMaxRecentPathLength),
+    detail::Text(StoreKey::Settings, kRecent5, kMaxRecentPathLength),
+    detail::Text(StoreKey::Settings, kRecent6, kMaxRecentPathLength),
+    detail::Text(StoreKey::Settings, kRecent7, kMaxRecentPathLength),
+    detail::Text(StoreKey::Settings, kRecent8, kMaxRecentPathLength),
+    detail::Text(StoreKey::Settings, kRecent9, kMaxRecentPathLength),
+    detail::Text(StoreKey::Settings, kRecent10, kMaxRecentPathLength),
 
     detail::Bytes(StoreKey::PageSetup, kRtMargin, kMarginsSize),
     detail::Text(StoreKey::PageSetup, kSzHeader, kMaxHeaderFooterLength),

@@ -28,7 +28,7 @@ TEST(SettingsNames, EachKeyHoldsExactlyItsValues) {
     for (const s::StoredValue &value : s::kStoredValues) {
         (value.key == StoreKey::Settings ? settings : pageSetup) += 1;
     }
-    EXPECT_EQ(settings, 48u);
+    EXPECT_EQ(settings, 58u);
     EXPECT_EQ(pageSetup, 4u);
 }
 

@@ -50,6 +50,10 @@ const std::vector<MenuRow> kMainMenu = {
     {1, IDM_SAVEAS, "&Save As   \tCtrl+Alt+S"},
     {1, IDM_RELOAD, "&Reload"},
     {1, kSeparator, ""},
+    {1, kPopup, "Recent &Files"},
+    {2, kSeparator, ""},
+    {2, IDM_RECENT_CLEAR, "&Clear Recent Files"},
+    {1, kSeparator, ""},
     {1, IDM_PAGESETUP, "Page Set&up..."},
     {1, IDM_PRINT, "&Print...\tCtrl+P"},
     {1, kSeparator, ""},
@@ -70,6 +74,7 @@ const std::vector<MenuRow> kMainMenu = {
     {1, kSeparator, ""},
     {1, IDM_UPPERCASE, "&Upper Case\tCtrl+Shift+U"},
     {1, IDM_LOWERCASE, "&Lower Case\tCtrl+U"},
+    {1, IDM_TOGGLECOMMENT, "Toggle &Comment\tCtrl+Q"},
     {1, kSeparator, ""},
     {1, IDM_EMPTYCLIPBOARD, "&Empty Clipboard\tCtrl+Shift+E"},
     {0, kPopup, "&Search"},
@@ -80,6 +85,10 @@ const std::vector<MenuRow> kMainMenu = {
     {1, IDM_REPLACE, "&Replace\tCtrl+H"},
     {1, kSeparator, ""},
     {1, IDM_GOTOLINE, "&Go to line\tCtrl+G"},
+    {1, IDM_MATCHBRACE, "&Matching Brace\tCtrl+B"},
+    {1, IDM_SELECTTOBRACE, "Select to Matching B&race\tCtrl+Shift+B"},
+    {1, IDM_GOTOSYMBOL, "Go to &Symbol...\tCtrl+Shift+O"},
+    {1, IDM_GOTODEFINITION, "Go to &Definition\tF12"},
     {1, kSeparator, ""},
     {1, kPopup, "&Bookmarks"},
     {2, IDM_BOOKMARK_TOGGLE, "&Toggle\tCtrl+F4"},
@@ -249,6 +258,11 @@ const std::vector<AccelRow> kAccelerators = {
     {V | FSHIFT, VK_F4, IDM_BOOKMARK_PREV},
     {V | FCONTROL, VK_F4, IDM_BOOKMARK_TOGGLE},
     {V | FCONTROL | FSHIFT, 'E', IDM_EMPTYCLIPBOARD},
+    {V | FCONTROL, 'Q', IDM_TOGGLECOMMENT},
+    {V | FCONTROL, 'B', IDM_MATCHBRACE},
+    {V | FCONTROL | FSHIFT, 'B', IDM_SELECTTOBRACE},
+    {V | FCONTROL | FSHIFT, 'O', IDM_GOTOSYMBOL},
+    {V, VK_F12, IDM_GOTODEFINITION},
 };
 
 std::string Show(const AccelRow &row) {
@@ -301,6 +315,13 @@ const KeyCase kKeyCases[] = {
     {"Ctrl+Shift+U", 'U', true, true, false, 0},
     {"Ctrl+Z", 'Z', true, false, false, 0},
     {"Tab", VK_TAB, false, false, false, 0},
+    {"Ctrl+Q", 'Q', true, false, false, IDM_TOGGLECOMMENT},
+    {"Ctrl+B", 'B', true, false, false, IDM_MATCHBRACE},
+    {"Ctrl+Shift+B", 'B', true, true, false, IDM_SELECTTOBRACE},
+    {"Ctrl+O", 'O', true, false, false, IDM_OPEN},
+    {"Ctrl+Shift+O", 'O', true, true, false, IDM_GOTOSYMBOL},
+    {"F12", VK_F12, false, false, false, IDM_GOTODEFINITION},
+    {"Shift+F12", VK_F12, false, true, false, 0},
 };
 
 int g_lastCommand = 0;

@@ -1,0 +1,49 @@
+// The Recent Files submenu, rebuilt from the list each time the menu opens.
+#include "app/Commands.h"
+
+#include <windows.h>
+
+#include "core/AppState.h"
+#include "document/RecentFiles.h"
+#include "resources/ResourceIds.h"
+
+namespace qf {
+
+namespace {
+
+// The ellipsis as the ANSI code page writes it (one character, 0x85 in the
+// Western code pages); three dots where the code page has none.
+std::string AnsiEllipsis() {
+    char bytes[8] = {};
+    BOOL usedDefault = FALSE;
+    const wchar_t ellipsis = 0x2026;
+    const int length = WideCharToMultiByte(CP_ACP, 0, &ellipsis, 1, bytes, sizeof bytes, nullptr, &usedDefault);
+    if (length <= 0 || usedDefault) return "...";
+    return std::string(bytes, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+void UpdateRecentFilesMenu() {
+    const HMENU fileMenu = GetSubMenu(App().shell.menu, 0);
+    const int count = GetMenuItemCount(fileMenu);
+    for (int position = 0; position < count; position++) {
+        const HMENU recent = GetSubMenu(fileMenu, position);
+        if (!recent || GetMenuState(recent, IDM_RECENT_CLEAR, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
+        for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; id++) DeleteMenu(recent, static_cast<UINT>(id), MF_BYCOMMAND);
+        const std::vector<std::string> &list = App().document.recentFiles;
+        const std::string ellipsis = AnsiEllipsis();
+        const auto isLeadByte = [](unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; };
+        for (std::size_t i = 0; i < list.size() && i < kMaxRecentFiles; i++) {
+            const std::string text = RecentMenuText(i, list[i], ellipsis, isLeadByte);
+            InsertMenuA(recent, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING,
+                        static_cast<UINT_PTR>(IDM_RECENT_FIRST + static_cast<int>(i)), text.c_str());
+        }
+        const UINT state = list.empty() ? MF_GRAYED : MF_ENABLED;
+        EnableMenuItem(fileMenu, static_cast<UINT>(position), MF_BYPOSITION | state);
+        EnableMenuItem(recent, IDM_RECENT_CLEAR, MF_BYCOMMAND | state);
+        return;
+    }
+}
+
+}  // namespace qf

@@ -1,0 +1,151 @@
+// The Go to Symbol dialog: a filter box over the document's procedures,
+// macros, structures, segments, labels and functions. The list box holds no
+// strings: it is told how many lines it has and draws each from the table,
+// so that a file with a hundred thousand labels opens the dialog at once.
+#include "search/Navigation.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "core/AppState.h"
+#include "core/CenterDialog.h"
+#include "resources/SearchIds.h"
+#include "search/Symbols.h"
+
+namespace qf {
+
+namespace {
+
+struct SymbolDialog {
+    std::vector<Symbol> symbols;
+    std::vector<std::size_t> shown;  // indices into symbols, in file order
+    int chosen = -1;                 // index into symbols when the dialog ends with a choice
+};
+
+SymbolDialog *StateOf(HWND dialog) { return reinterpret_cast<SymbolDialog *>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+
+// Up, Down, Page Up and Page Down typed in the filter box move in the list.
+LRESULT CALLBACK FilterKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR list) {
+    if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR || wParam == VK_NEXT)) {
+        SendMessageA(reinterpret_cast<HWND>(list), message, wParam, lParam);
+        return 0;
+    }
+    return DefSubclassProc(edit, message, wParam, lParam);
+}
+
+void Refilter(HWND dialog, SymbolDialog &state) {
+    const HWND filterBox = GetDlgItem(dialog, IDC_SYMBOL_FILTER);
+    std::string filter(static_cast<std::size_t>(GetWindowTextLengthA(filterBox)) + 1, '\0');
+    filter.resize(static_cast<std::size_t>(GetWindowTextA(filterBox, filter.data(), static_cast<int>(filter.size()))));
+    state.shown = FilterSymbols(state.symbols, filter);
+    const HWND list = GetDlgItem(dialog, IDC_SYMBOL_LIST);
+    SendMessageA(list, LB_SETCOUNT, state.shown.size(), 0);
+    SendMessageA(list, LB_SETCURSEL, state.shown.empty() ? static_cast<WPARAM>(-1) : 0, 0);
+    EnableWindow(GetDlgItem(dialog, IDOK), !state.shown.empty());
+}
+
+void Choose(HWND dialog, SymbolDialog &state) {
+    const LRESULT selected = SendDlgItemMessageA(dialog, IDC_SYMBOL_LIST, LB_GETCURSEL, 0, 0);
+    if (selected < 0 || static_cast<std::size_t>(selected) >= state.shown.size()) {
+        MessageBeep(0);
+        return;
+    }
+    state.chosen = static_cast<int>(state.shown[static_cast<std::size_t>(selected)]);
+    EndDialog(dialog, IDOK);
+}
+
+// One line of the list: the name, its kind and its line number in columns.
+void DrawLine(const SymbolDialog &state, const DRAWITEMSTRUCT &item) {
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    if (item.itemID != static_cast<UINT>(-1) && item.itemID < state.shown.size()) {
+        const Symbol &symbol = state.symbols[state.shown[item.itemID]];
+        SetBkMode(item.hDC, TRANSPARENT);
+        SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+        const std::string text = SymbolListText(symbol);
+        RECT area = item.rcItem;
+        area.left += 2;
+        const int width = area.right - area.left;
+        const INT stops[] = {width * 3 / 5, width * 4 / 5};
+        TabbedTextOutA(item.hDC, area.left, area.top, text.c_str(), static_cast<int>(text.size()), 2, stops, area.left);
+    }
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+INT_PTR CALLBACK GoToSymbolProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MEASUREITEM: {
+        auto *measure = reinterpret_cast<MEASUREITEMSTRUCT *>(lParam);
+        const HDC dc = GetDC(dialog);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)));
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc, &metrics);
+        SelectObject(dc, old);
+        ReleaseDC(dialog, dc);
+        measure->itemHeight = static_cast<UINT>(metrics.tmHeight + 2);
+        return TRUE;
+    }
+    case WM_INITDIALOG: {
+        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        CenterDialog(App().shell.mainWindow, dialog);
+        SetWindowSubclass(GetDlgItem(dialog, IDC_SYMBOL_FILTER), FilterKeys, 1,
+                          reinterpret_cast<DWORD_PTR>(GetDlgItem(dialog, IDC_SYMBOL_LIST)));
+        Refilter(dialog, *reinterpret_cast<SymbolDialog *>(lParam));
+        return TRUE;  // the focus goes to the filter box, the first control
+    }
+    case WM_DRAWITEM:
+        if (wParam == IDC_SYMBOL_LIST) {
+            DrawLine(*StateOf(dialog), *reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+            SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_COMMAND:
+        if (wParam == MAKEWPARAM(IDC_SYMBOL_FILTER, EN_CHANGE)) {
+            Refilter(dialog, *StateOf(dialog));
+            return TRUE;
+        }
+        if (wParam == MAKEWPARAM(IDC_SYMBOL_LIST, LBN_DBLCLK) || wParam == IDOK) {
+            Choose(dialog, *StateOf(dialog));
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_CLOSE:
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    case WM_DESTROY:
+        RemoveWindowSubclass(GetDlgItem(dialog, IDC_SYMBOL_FILTER), FilterKeys, 1);
+        return FALSE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void GoToSymbol() {
+    AppState &app = App();
+    const SciCall &sci = app.sci;
+    SymbolDialog state;
+    const auto *text = reinterpret_cast<const char *>(sci(SCI_GETCHARACTERPOINTER));
+    if (text) {
+        state.symbols = ExtractSymbols(std::string_view(text, static_cast<std::size_t>(sci.Length())),
+                                       SymbolLanguageForLexer(static_cast<int>(sci(SCI_GETLEXER))));
+    }
+    DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_GOTOSYMBOL), app.shell.mainWindow, GoToSymbolProc,
+                    reinterpret_cast<LPARAM>(&state));
+    if (state.chosen >= 0) {
+        const Symbol &symbol = state.symbols[static_cast<std::size_t>(state.chosen)];
+        ShowSymbolAt(symbol.line, symbol.column, symbol.name.size());
+        SetFocus(app.shell.editorWindow);
+    }
+}
+
+}  // namespace qf
