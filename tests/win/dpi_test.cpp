@@ -116,10 +116,18 @@ protected:
                 const RECT editor = WindowRectIn(Editor(), Frame());
                 EXPECT_EQ(editor.left, 0) << at;
                 EXPECT_EQ(editor.right, client.right) << at;
-                const int top = toolbar ? WindowRectIn(Toolbar(), Frame()).bottom + 2 : 0;
-                const int bottom = status ? WindowRectIn(StatusBar(), Frame()).top : client.bottom;
-                EXPECT_EQ(editor.top, top) << at;
-                EXPECT_EQ(editor.bottom, bottom) << at;
+                // No gap and no overlap: the editor starts under the toolbar
+                // (its client height + 2, as at 96 DPI) and ends where the
+                // status bar begins.
+                if (toolbar) {
+                    RECT bar;
+                    GetClientRect(Toolbar(), &bar);
+                    EXPECT_EQ(editor.top, bar.bottom + 2) << at;
+                    EXPECT_GE(editor.top, WindowRectIn(Toolbar(), Frame()).bottom) << at;
+                } else {
+                    EXPECT_EQ(editor.top, 0) << at;
+                }
+                EXPECT_EQ(editor.bottom, status ? WindowRectIn(StatusBar(), Frame()).top : client.bottom) << at;
                 if (status) {
                     EXPECT_EQ(WindowRectIn(StatusBar(), Frame()).bottom, client.bottom) << at;
                     RECT bar;
