@@ -8,12 +8,16 @@
 export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 if [ -n "${QF_DPI:-}" ] && [ "$QF_DPI" != 96 ]; then
     source "$(dirname "$0")/wine-prefix.sh"
+    source "$(dirname "$0")/xvfb.sh"
     init_dpi_prefix "$WINEPREFIX-dpi$QF_DPI" "$QF_DPI" || exit 1
+    # A display of its own, as large as a 1280 x 1024 screen at that DPI.
+    QF_XVFB_SCREEN="$((1280 * QF_DPI / 96))x$((1024 * QF_DPI / 96))x24" start_xvfb
     wine "$@"
     status=$?
-    # This prefix's server is no one else's: it ends with the program.
+    # This prefix's server and display are no one else's: they end with the program.
     wineserver -k 2>/dev/null
     wineserver -w 2>/dev/null
+    stop_xvfb
     exit $status
 fi
 exec wine "$@"

@@ -14,7 +14,8 @@ int ScaleForDpi(int value, int dpi);
 inline constexpr int kPictureSizes[] = {16, 24, 32};
 
 // The largest drawn picture size that does not exceed 16 pixels scaled for
-// the DPI (16 below 144 DPI, 24 from 144, 32 from 192).
+// the DPI, rounded (16 up to 140 DPI, 24 from 141 (so at 144), 32 from 189
+// (so at 192)).
 int PictureSizeForDpi(int dpi);
 
 }  // namespace qf

@@ -25,8 +25,9 @@ TEST(Dpi, ScalingRoundsAsMulDivAndLeaves96Alone) {
 }
 
 TEST(Dpi, PictureSizeIsTheLargestDrawnSizeThatFits) {
-    const std::pair<int, int> cases[] = {{72, 16},  {96, 16},  {120, 16}, {143, 16}, {144, 24},
-                                         {168, 24}, {191, 24}, {192, 32}, {240, 32}, {480, 32}};
+    // 16 pixels scaled, rounded as MulDiv rounds: 23.5 from 141 DPI, 31.5 from 189.
+    const std::pair<int, int> cases[] = {{72, 16},  {96, 16},  {120, 16}, {140, 16}, {141, 24}, {144, 24},
+                                         {168, 24}, {188, 24}, {189, 32}, {192, 32}, {240, 32}, {480, 32}};
     for (const auto &[dpi, size] : cases) EXPECT_EQ(PictureSizeForDpi(dpi), size) << dpi;
 }
 
