@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Draws the program's own pictures: the icon (a quill over a written page, 16, 32 and 48 pixels), the
-bookmark marker (a red diamond, 16 x 16 XPM) and the toolbar strip (thirty 16 x 16 pictures in one
-32-bit bitmap, #C0C0C0 transparent). Standard library only; the outputs are committed so
-the build never runs this. Usage: python3 tools/draw-pictures.py [output folder, default src/resources]
+bookmark marker (a red diamond, XPM at 16, 24 and 32 pixels) and the toolbar strip (thirty pictures
+side by side in one 32-bit bitmap, #C0C0C0 transparent, at 16, 24 and 32 pixels for 96, 144 and
+192 DPI). Standard library only; the outputs are committed so the build never runs this.
+Usage: python3 tools/draw-pictures.py [output folder, default src/resources]
 """
 import math
 import os
@@ -250,13 +251,16 @@ HIGHLIGHT = hex_colour("#FFD0C8")
 PIXEL_CODES = ".+@$%&*=-;>,')!~{]^/(_:<[}|1234567890abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
 
 
-def marker_colour(x, y, samples=8):
-    """Average colour and coverage of pixel (x, y) of the diamond."""
+def marker_colour(x, y, size=MARK_SIZE, samples=8):
+    """Average colour and coverage of pixel (x, y) of the diamond drawn size pixels wide. The shape is
+    drawn in 16-pixel units, so every size shows the same diamond; the outline stays 1.25 units."""
+    unit = size / MARK_SIZE
+    x, y = x / unit, y / unit
     centre, radius, outline = MARK_SIZE / 2, MARK_SIZE / 2, 1.25
     total, inside = [0.0, 0.0, 0.0], 0
     for j in range(samples):
         for i in range(samples):
-            sx, sy = x + (i + 0.5) / samples, y + (j + 0.5) / samples
+            sx, sy = x + (i + 0.5) / samples / unit, y + (j + 0.5) / samples / unit
             dx, dy = sx - centre, sy - centre
             d = abs(dx) + abs(dy)
             if d > radius:
@@ -278,12 +282,12 @@ def marker_colour(x, y, samples=8):
     return tuple(v / inside for v in total), inside / (samples * samples)
 
 
-def xpm_text():
+def xpm_text(size=MARK_SIZE):
     pixels = []
-    for y in range(MARK_SIZE):
+    for y in range(size):
         row = []
-        for x in range(MARK_SIZE):
-            rgb, cover = marker_colour(x, y)
+        for x in range(size):
+            rgb, cover = marker_colour(x, y, size)
             # No partial transparency in XPM: a pixel mostly outside the diamond stays clear, and an
             # edge pixel takes the outline colour so the diamond's rim stays dark and crisp.
             if cover < 0.5:
@@ -304,13 +308,13 @@ def xpm_text():
     code = {rgb: PIXEL_CODES[i] for i, rgb in enumerate(colours)}
     lines = ["/* XPM */", "static const char *breakpoint_xpm[] = {",
              "/* columns rows colours chars-per-pixel */",
-             '"%d %d %d 1",' % (MARK_SIZE, MARK_SIZE, len(colours) + 1), '"  c None",']
+             '"%d %d %d 1",' % (size, size, len(colours) + 1), '"  c None",']
     for rgb in colours:
         lines.append('"%s c #%02X%02X%02X",' % ((code[rgb],) + rgb))
     lines.append("/* pixels */")
     for i, row in enumerate(pixels):
         text = "".join(" " if rgb is None else code[rgb] for rgb in row)
-        lines.append('"%s"%s' % (text, "," if i + 1 < MARK_SIZE else ""))
+        lines.append('"%s"%s' % (text, "," if i + 1 < size else ""))
     lines.append("};")
     return "\n".join(lines) + "\n"
 
@@ -670,9 +674,96 @@ def toolbar_strip():
     return pictures
 
 
+# ---------------------------------------------------------------------------------------------
+# Larger strips for higher DPIs. The 16-pixel pictures are the drawings; 32 pixels is the Scale2x
+# enlargement (each pixel becomes four, and a corner takes its neighbours' colour where two
+# neighbours agree, so diagonal outlines stay one step wide and smooth instead of turning into
+# stairs), and 24 pixels is the Scale3x enlargement (48) shrunk by half, each 2 x 2 block averaged
+# over its drawn pixels and left clear when most of it is clear.
+
+
+def scale2x(pixels):
+    n = len(pixels)
+    out = [[None] * (2 * n) for _ in range(2 * n)]
+
+    def at(x, y):
+        return pixels[min(max(y, 0), n - 1)][min(max(x, 0), n - 1)]
+
+    for y in range(n):
+        for x in range(n):
+            p = pixels[y][x]
+            a, b, c, d = at(x, y - 1), at(x + 1, y), at(x - 1, y), at(x, y + 1)
+            e0 = e1 = e2 = e3 = p
+            if c == a and c != d and a != b:
+                e0 = a
+            if a == b and a != c and b != d:
+                e1 = b
+            if d == c and d != b and c != a:
+                e2 = c
+            if b == d and b != a and d != c:
+                e3 = d
+            out[2 * y][2 * x], out[2 * y][2 * x + 1] = e0, e1
+            out[2 * y + 1][2 * x], out[2 * y + 1][2 * x + 1] = e2, e3
+    return out
+
+
+def scale3x(pixels):
+    n = len(pixels)
+    out = [[None] * (3 * n) for _ in range(3 * n)]
+
+    def at(x, y):
+        return pixels[min(max(y, 0), n - 1)][min(max(x, 0), n - 1)]
+
+    for y in range(n):
+        for x in range(n):
+            a, b, c = at(x - 1, y - 1), at(x, y - 1), at(x + 1, y - 1)
+            d, e, f = at(x - 1, y), at(x, y), at(x + 1, y)
+            g, h, i = at(x - 1, y + 1), at(x, y + 1), at(x + 1, y + 1)
+            block = [e] * 9
+            if b != h and d != f:
+                block[0] = d if d == b else e
+                block[1] = b if (d == b and e != c) or (b == f and e != a) else e
+                block[2] = f if b == f else e
+                block[3] = d if (d == b and e != g) or (d == h and e != a) else e
+                block[5] = f if (b == f and e != i) or (h == f and e != c) else e
+                block[6] = d if d == h else e
+                block[7] = h if (d == h and e != i) or (h == f and e != g) else e
+                block[8] = f if h == f else e
+            for k in range(9):
+                out[3 * y + k // 3][3 * x + k % 3] = block[k]
+    return out
+
+
+def halved(pixels):
+    n = len(pixels) // 2
+    out = [[None] * n for _ in range(n)]
+    for y in range(n):
+        for x in range(n):
+            drawn = [pixels[2 * y + j][2 * x + i] for j in (0, 1) for i in (0, 1)]
+            drawn = [p for p in drawn if p is not None]
+            if len(drawn) < 2:
+                continue
+            rgb = tuple(int(round(sum(p[k] for p in drawn) / len(drawn))) for k in range(3))
+            if rgb == TRANSPARENT:
+                rgb = (rgb[0] + 1, rgb[1] + 1, rgb[2] + 1)
+            out[y][x] = rgb
+    return out
+
+
+def toolbar_strip_at(size):
+    """The thirty pictures at 16, 24 or 32 pixels."""
+    pictures = toolbar_strip()
+    if size == 32:
+        return [scale2x(p) for p in pictures]
+    if size == 24:
+        return [halved(scale3x(p)) for p in pictures]
+    return pictures
+
+
 def bmp_bytes(pictures):
     """One 32-bit bottom-up bitmap, pictures side by side; the transparent colour has alpha 0."""
-    width, height = TOOL_SIZE * len(pictures), TOOL_SIZE
+    size = len(pictures[0])
+    width, height = size * len(pictures), size
     pixels = bytearray()
     for y in range(height - 1, -1, -1):
         for p in pictures:
@@ -690,10 +781,11 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "src", "resources")
     with open(os.path.join(out, "quillforge.ico"), "wb") as f:
         f.write(ico_bytes([draw_icon(n) for n in (16, 32, 48)]))
-    with open(os.path.join(out, "bookmark.xpm"), "w", newline="\n") as f:
-        f.write(xpm_text())
-    with open(os.path.join(out, "toolbar.bmp"), "wb") as f:
-        f.write(bmp_bytes(toolbar_strip()))
+    for size, suffix in ((16, ""), (24, "-24"), (32, "-32")):
+        with open(os.path.join(out, "bookmark%s.xpm" % suffix), "w", newline="\n") as f:
+            f.write(xpm_text(size))
+        with open(os.path.join(out, "toolbar%s.bmp" % suffix), "wb") as f:
+            f.write(bmp_bytes(toolbar_strip_at(size)))
 
 
 if __name__ == "__main__":

@@ -1,7 +1,23 @@
 #!/usr/bin/env bash
 # Runs one Windows program under Wine quietly; CTest's emulator for the tests.
 # tools/test-win.sh provides WINEPREFIX and DISPLAY; alone, this falls back to
-# a prefix under build/.
+# a prefix under build/. With QF_DPI set (a CTest ENVIRONMENT property) to
+# another value than 96, the program runs in a prefix of its own whose screen
+# has that DPI.
 : "${WINEPREFIX:=$(cd "$(dirname "$0")/.." && pwd)/build/wineprefix}"
 export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+if [ -n "${QF_DPI:-}" ] && [ "$QF_DPI" != 96 ]; then
+    source "$(dirname "$0")/wine-prefix.sh"
+    source "$(dirname "$0")/xvfb.sh"
+    init_dpi_prefix "$WINEPREFIX-dpi$QF_DPI" "$QF_DPI" || exit 1
+    # A display of its own, as large as a 1280 x 1024 screen at that DPI.
+    QF_XVFB_SCREEN="$((1280 * QF_DPI / 96))x$((1024 * QF_DPI / 96))x24" start_xvfb
+    wine "$@"
+    status=$?
+    # This prefix's server and display are no one else's: they end with the program.
+    wineserver -k 2>/dev/null
+    wineserver -w 2>/dev/null
+    stop_xvfb
+    exit $status
+fi
 exec wine "$@"

@@ -15,6 +15,8 @@ inline constexpr COLORREF kLineNumberBack = RGB(0x5B, 0x5B, 0x5B);
 // colours. Also run again by the first-run defaults.
 void SetUpEditor();
 void SetUpMargins();
+// Defines the bookmark marker with the picture drawn for the frame's DPI.
+void DefineBookmarkPicture();
 
 void HandleEditorNotification(const SCNotification &notification);
 

@@ -8,6 +8,7 @@
 #include "bars/Toolbar.h"
 #include "view/ViewCommands.h"
 #include "core/ResourceBytes.h"
+#include "core/Dpi.h"
 #include "document/FileCommands.h"
 #include "language/Folding.h"
 #include "resources/ResourceIds.h"
@@ -19,10 +20,7 @@ void SetUpMargins() {
     sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, 0);
     sci(SCI_SETMARGINTYPEN, kBookmarkMargin, SC_MARGIN_SYMBOL);
     sci(SCI_SETMARGINSENSITIVEN, kBookmarkMargin, 1);
-    // The bookmark picture is XPM text kept as a raw resource, handed over
-    // unchanged; the copy only adds the zero the parser relies on.
-    const std::string pixmap = LoadResourceBytes(IDR_BOOKMARK_XPM, "RAW");
-    if (!pixmap.empty()) sci(SCI_MARKERDEFINEPIXMAP, kBookmarkMarker, pixmap.c_str());
+    DefineBookmarkPicture();
 
     sci(SCI_SETMARGINMASKN, kFoldMargin, SC_MASK_FOLDERS);
     sci(SCI_SETMARGINSENSITIVEN, kFoldMargin, 1);
@@ -30,6 +28,20 @@ void SetUpMargins() {
 
     sci(SCI_STYLESETFORE, STYLE_LINENUMBER, kLineNumberFore);
     sci(SCI_STYLESETBACK, STYLE_LINENUMBER, kLineNumberBack);
+}
+
+void DefineBookmarkPicture() {
+    // The bookmark picture is XPM text kept as a raw resource, handed over
+    // unchanged; the copy only adds the zero the parser relies on. It is drawn
+    // at 16, 24 and 32 pixels; the editor shows it at its own size.
+    int resource = IDR_BOOKMARK_XPM;
+    switch (PictureSizeForDpi(App().shell.dpi)) {
+    case 24: resource = IDR_BOOKMARK_XPM_24; break;
+    case 32: resource = IDR_BOOKMARK_XPM_32; break;
+    default: break;
+    }
+    const std::string pixmap = LoadResourceBytes(resource, "RAW");
+    if (!pixmap.empty()) App().sci(SCI_MARKERDEFINEPIXMAP, kBookmarkMarker, pixmap.c_str());
 }
 
 void SetUpEditor() {

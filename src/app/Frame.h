@@ -31,6 +31,14 @@ void LayoutChildren(bool statusVisible, bool toolbarVisible);
 // that the question never comes in the middle of an activation.
 inline constexpr UINT kCheckFileMessage = WM_APP + 0x118;
 
+// The frame moved to a screen of another DPI (WM_DPICHANGED): it takes the
+// suggested rectangle (when given), re-makes what is drawn in pixels (bars,
+// pictures, the bold list font, margins) for `dpi` and lays itself out again.
+void ApplyDpi(int dpi, const RECT *suggested);
+
+// The bold font of the Fonts dialog's list: Arial 12 pixels high at 96 DPI.
+HFONT CreateBoldUiFont();
+
 // Runs the unsaved-changes question and, unless cancelled, the shutdown
 // sequence. Returns only when the user cancelled (or when a test replaced the
 // final step).

@@ -5,6 +5,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/AppState.h"
@@ -18,6 +19,7 @@
 #include "view/FullScreen.h"
 #include "view/ViewCommands.h"
 #include "app/Layout.h"
+#include "core/WindowDpi.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
 #include "document/RecentFiles.h"
@@ -33,6 +35,7 @@ ExitProcessFunction exitProcessFunction = [](UINT code) { ExitProcess(code); };
 void CreateFrameContents(HWND window) {
     AppState &app = App();
     app.shell.mainWindow = window;
+    app.shell.dpi = WindowDpi(window);
     DragAcceptFiles(window, TRUE);
 
     app.shell.menu = LoadMenuA(app.shell.instance, MAKEINTRESOURCEA(IDR_MAINMENU));
@@ -60,8 +63,7 @@ void CreateFrameContents(HWND window) {
     UpdateLineNumberMargin();
     OpenCommandLineFile();
 
-    app.shell.boldUiFont = CreateFontA(12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, VARIABLE_PITCH | FF_ROMAN, "Arial");
+    app.shell.boldUiFont = CreateBoldUiFont();
     if (app.view.statusBarVisible) {
         CheckMenuItem(app.shell.menu, IDM_STATUSBAR, MF_BYCOMMAND | MF_CHECKED);
         CreateStatusBar();
@@ -121,8 +123,17 @@ bool StartUp(HINSTANCE instance, const char *commandLine) {
     frameClass.lpszClassName = kFrameClass;
     RegisterClassA(&frameClass);
 
-    CreateWindowExA(0, kFrameClass, kProgramTitle, WS_OVERLAPPEDWINDOW, 0, 0, kFrameWidth, kFrameHeight, nullptr,
-                    nullptr, instance, nullptr);
+    // The window is made on the primary screen, so its size is scaled for
+    // that screen's DPI (and kept on it); a stored placement then puts it
+    // where it was.
+    const int dpi = SystemDpi();
+    int width = ScaleForDpi(kFrameWidth, dpi), height = ScaleForDpi(kFrameHeight, dpi);
+    if (RECT work; dpi != kBaseDpi && SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0)) {
+        width = std::min<int>(width, std::max<int>(kFrameWidth, work.right - work.left));
+        height = std::min<int>(height, std::max<int>(kFrameHeight, work.bottom - work.top));
+    }
+    CreateWindowExA(0, kFrameClass, kProgramTitle, WS_OVERLAPPEDWINDOW, 0, 0, width, height, nullptr, nullptr,
+                    instance, nullptr);
     app.shell.accelerators = LoadAcceleratorsA(instance, MAKEINTRESOURCEA(IDR_ACCELERATORS));
 
     ShowWindow(app.shell.mainWindow, StoredShowCommand());
@@ -159,14 +170,21 @@ void LayoutChildren(bool statusVisible, bool toolbarVisible) {
         GetClientRect(app.shell.toolbar, &toolbarClient);
         toolbarHeight = toolbarClient.bottom;
     }
-    const ChildLayout layout = ComputeLayout(client.right, client.bottom, statusVisible, toolbarVisible, toolbarHeight);
-    MoveWindow(app.shell.editorWindow, layout.editor.x, layout.editor.y, layout.editor.width, layout.editor.height,
-               TRUE);
-    if (layout.moveStatusBar && app.shell.statusBar) {
+    // The status bar sets its own height (from its font) when it is moved,
+    // so it is moved first and the editor gets what it leaves.
+    const bool status = statusVisible && app.shell.statusBar;
+    ChildLayout layout = ComputeLayout(client.right, client.bottom, statusVisible, toolbarVisible, toolbarHeight);
+    if (layout.moveStatusBar && status) {
         MoveWindow(app.shell.statusBar, layout.statusBar.x, layout.statusBar.y, layout.statusBar.width,
                    layout.statusBar.height, TRUE);
+        RECT bar;
+        GetWindowRect(app.shell.statusBar, &bar);
+        layout = ComputeLayout(client.right, client.bottom, statusVisible, toolbarVisible, toolbarHeight,
+                               bar.bottom - bar.top);
         LayoutStatusBarParts();
     }
+    MoveWindow(app.shell.editorWindow, layout.editor.x, layout.editor.y, layout.editor.width, layout.editor.height,
+               TRUE);
     if (layout.autosizeToolbar && app.shell.toolbar) SendMessageA(app.shell.toolbar, TB_AUTOSIZE, 0, 0);
 }
 
@@ -202,6 +220,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SIZE:
         LayoutChildren(app.view.statusBarVisible, app.view.toolbarVisible);
         break;
+    case WM_DPICHANGED:
+        ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
+        return 0;
     case WM_CLOSE:
         // Never default processing: either cancelled or the process ends.
         // Like every command, it waits until the running one has closed its dialog.

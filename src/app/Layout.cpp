@@ -3,7 +3,8 @@
 
 namespace qf {
 
-ChildLayout ComputeLayout(int w, int h, bool statusVisible, bool toolbarVisible, int toolbarClientHeight) {
+ChildLayout ComputeLayout(int w, int h, bool statusVisible, bool toolbarVisible, int toolbarClientHeight,
+                          int statusBarHeight) {
     ChildLayout layout;
     const int t = toolbarClientHeight + 2;
     if (!statusVisible && !toolbarVisible) {
@@ -12,11 +13,11 @@ ChildLayout ComputeLayout(int w, int h, bool statusVisible, bool toolbarVisible,
         layout.editor = {0, t, w, h - t};
         layout.autosizeToolbar = true;
     } else if (!toolbarVisible) {
-        layout.editor = {0, 0, w, h - kStatusBarHeight};
+        layout.editor = {0, 0, w, h - statusBarHeight};
         layout.moveStatusBar = true;
         layout.statusBar = {0, 0, w, h};
     } else {
-        layout.editor = {0, t, w, h - kBothBarsHeight};
+        layout.editor = {0, t, w, h - t - statusBarHeight};
         layout.moveStatusBar = true;
         layout.statusBar = {0, t, w, h - kBothBarsStatusOffset};
         layout.autosizeToolbar = true;

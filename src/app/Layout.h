@@ -8,11 +8,12 @@ struct Rect {
     bool operator==(const Rect &) const = default;
 };
 
-// The status bar is taken as 20 pixels high, and with both bars the editor
-// loses a fixed 48 pixels (20 + a nominal 28 for the toolbar) whatever the
-// toolbar's real height.
+// The editor fills exactly what the bars leave, measured from their real
+// heights: with a 20-pixel status bar and a toolbar 26 pixels high (its size
+// at 96 DPI) that is the client height less 48 with both bars, less 20 with
+// the status bar alone. A fixed 48 would let a taller status bar (a larger
+// font or DPI) cover the editor's last lines.
 inline constexpr int kStatusBarHeight = 20;
-inline constexpr int kBothBarsHeight = 48;
 inline constexpr int kBothBarsStatusOffset = 68;
 
 struct ChildLayout {
@@ -23,8 +24,9 @@ struct ChildLayout {
 };
 
 // clientWidth/clientHeight: the frame's client area; toolbarClientHeight: the
-// toolbar window's own client height (only used while the toolbar is shown).
+// toolbar window's own client height (only used while the toolbar is shown);
+// statusBarHeight: the status bar window's height (only used while it is shown).
 ChildLayout ComputeLayout(int clientWidth, int clientHeight, bool statusVisible, bool toolbarVisible,
-                          int toolbarClientHeight);
+                          int toolbarClientHeight, int statusBarHeight = kStatusBarHeight);
 
 }  // namespace qf

@@ -5,8 +5,11 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <memory>
+#include <type_traits>
 
 #include "core/AppState.h"
+#include "core/WindowDpi.h"
 #include "bars/StatusFields.h"
 #include "document/EolDetect.h"
 #include "resources/BarsIds.h"
@@ -17,6 +20,13 @@ namespace {
 
 // The bar's style beyond WS_CHILD | WS_VISIBLE.
 constexpr DWORD kStatusBarStyle = 0x10;
+
+struct FontDeleter {
+    void operator()(HFONT font) const { DeleteObject(font); }
+};
+// The bar's own font while the frame is on a screen of another DPI than the
+// primary one; the bar does not own a font it is given.
+std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> statusFont;
 
 // What each field shows now, so a refresh that changes nothing sends nothing
 // and holding an arrow key repaints only the fields that moved.
@@ -61,12 +71,19 @@ void CreateStatusBar() {
     ForgetShownTexts();
     app.shell.statusBar =
         CreateStatusWindowA(WS_CHILD | WS_VISIBLE | kStatusBarStyle, "", app.shell.mainWindow, IDC_STATUSBAR);
+    // The bar takes the system's status font, made for the primary screen's
+    // DPI; on a screen of another DPI it gets one made for that DPI.
+    if (app.shell.statusBar && app.shell.dpi != SystemDpi()) {
+        statusFont.reset(CreateStatusFontForDpi(app.shell.dpi));
+        if (statusFont) SendMessageA(app.shell.statusBar, WM_SETFONT, reinterpret_cast<WPARAM>(statusFont.get()), TRUE);
+    }
 }
 
 void DestroyStatusBar() {
     AppState &app = App();
     if (app.shell.statusBar) DestroyWindow(app.shell.statusBar);
     app.shell.statusBar = nullptr;
+    statusFont.reset();
     ForgetShownTexts();
 }
 
@@ -75,7 +92,7 @@ void LayoutStatusBarParts() {
     if (!bar) return;
     RECT client;
     GetClientRect(bar, &client);
-    const auto edges = StatusPartEdges(client.right);
+    const auto edges = StatusPartEdges(client.right, App().shell.dpi);
     SendMessageA(bar, SB_SETPARTS, kStatusPartCount, reinterpret_cast<LPARAM>(edges.data()));
     UpdateStatusBarCaret();
 }

@@ -5,10 +5,11 @@
 
 namespace qf {
 
-std::array<int, kStatusPartCount> StatusPartEdges(int clientWidth) {
+std::array<int, kStatusPartCount> StatusPartEdges(int clientWidth, int dpi) {
     const int a = clientWidth / 3;
     const int h = a / 2;
-    return {a, a + h, a + 2 * h, a + 3 * h - 40, clientWidth - 48, clientWidth - 18};
+    return {a, a + h, a + 2 * h, a + 3 * h - ScaleForDpi(40, dpi), clientWidth - ScaleForDpi(48, dpi),
+            clientWidth - ScaleForDpi(18, dpi)};
 }
 
 const char *EncodingStatusText(TextEncoding encoding) {

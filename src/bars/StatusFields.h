@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/DocumentTypes.h"
+#include "core/Dpi.h"
 
 namespace qf {
 
@@ -19,8 +20,9 @@ inline constexpr int kStatusTextSize = 64;
 
 // Right edges of the six fields for a bar whose client area is clientWidth
 // pixels wide: a third for the caret, a sixth each for the length and the
-// selection, and the last three fields pinned to the right end.
-std::array<int, kStatusPartCount> StatusPartEdges(int clientWidth);
+// selection, and the last three fields pinned to the right end. The pinned
+// distances are 96-DPI sizes scaled for `dpi`.
+std::array<int, kStatusPartCount> StatusPartEdges(int clientWidth, int dpi = kBaseDpi);
 
 // One text per encoding, whichever step writes it.
 const char *EncodingStatusText(TextEncoding encoding);

@@ -3,6 +3,7 @@
 
 #include "resources/BarsIds.h"
 #include "resources/ResourceIds.h"
+#include "core/Dpi.h"
 
 namespace qf {
 
@@ -76,6 +77,11 @@ std::array<ButtonState, 8> ToolbarButtonStates(const ToolbarInputs &in) {
         State(IDM_UNDO, picture::kUndo, in.canUndo),
         State(IDM_REDO, picture::kRedo, in.canRedo),
     };
+}
+
+ToolbarSizes ToolbarSizesForDpi(int dpi) {
+    const int size = PictureSizeForDpi(dpi);
+    return {size, size + ScaleForDpi(7, dpi), size + ScaleForDpi(6, dpi)};
 }
 
 }  // namespace qf

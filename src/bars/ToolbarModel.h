@@ -36,6 +36,16 @@ struct ToolbarEntry {
 inline constexpr int kToolbarEntryCount = 20;
 extern const std::array<ToolbarEntry, kToolbarEntryCount> kToolbarEntries;
 
+// The toolbar's picture and button sizes for a DPI: the largest drawn picture
+// that fits 16 pixels scaled, in a button 7 pixels wider and 6 higher (at 96
+// DPI the common controls' own 23 x 22), the padding scaled too.
+struct ToolbarSizes {
+    int picture;
+    int buttonWidth;
+    int buttonHeight;
+};
+ToolbarSizes ToolbarSizesForDpi(int dpi);
+
 // The tooltip string for a command, or 0 when it has none.
 int TooltipStringFor(int command);
 

@@ -23,6 +23,14 @@ void SetButtonState(HWND toolbar, const ButtonState &state) {
         SendMessageA(toolbar, TB_CHANGEBITMAP, command, state.picture);
 }
 
+int ToolbarStripResource(int pictureSize) {
+    switch (pictureSize) {
+    case 24: return IDB_TOOLBAR_24;
+    case 32: return IDB_TOOLBAR_32;
+    default: return IDB_TOOLBAR;
+    }
+}
+
 }  // namespace
 
 void CreateToolbar() {
@@ -39,10 +47,12 @@ void CreateToolbar() {
     SendMessageA(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
 
     // One list serves as both the normal and the disabled pictures: the grey
-    // look comes from the grey pictures UpdateToolbarState chooses.
+    // look comes from the grey pictures UpdateToolbarState chooses. The strip
+    // is the one drawn for the frame's DPI.
+    const ToolbarSizes sizes = ToolbarSizesForDpi(app.shell.dpi);
     const HIMAGELIST images =
-        ImageList_LoadImageA(app.shell.instance, MAKEINTRESOURCEA(IDB_TOOLBAR), picture::kSize, kImageListGrowth,
-                             kTransparent, IMAGE_BITMAP, LR_CREATEDIBSECTION);
+        ImageList_LoadImageA(app.shell.instance, MAKEINTRESOURCEA(ToolbarStripResource(sizes.picture)), sizes.picture,
+                             kImageListGrowth, kTransparent, IMAGE_BITMAP, LR_CREATEDIBSECTION);
     if (images) {
         ImageList_SetBkColor(images, CLR_NONE);
         SendMessageA(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
@@ -57,6 +67,7 @@ void CreateToolbar() {
         button.fsStyle = entry.separator ? BTNS_SEP : BTNS_BUTTON;
         SendMessageA(toolbar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
     }
+    SendMessageA(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(sizes.buttonWidth, sizes.buttonHeight));
     // A toolbar made while the document is modified says so at once.
     if (app.document.modified) SetSaveButtonImage(kSaveImageModified);
     // Its real height now, so the layout that follows leaves it room.

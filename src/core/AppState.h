@@ -41,6 +41,7 @@ struct AppState {
         HFONT boldUiFont = nullptr;
         HWND statusBar = nullptr;
         HWND toolbar = nullptr;
+        int dpi = 96;  // the frame's DPI: every 96-DPI size of the layout is scaled by it
     } shell;
 
     SciCall sci;

@@ -7,6 +7,11 @@
 #define IDI_QUILLFORGE 50
 #define IDB_TOOLBAR 51
 #define IDR_BOOKMARK_XPM 55
+// The toolbar strip and the bookmark picture drawn for higher DPIs.
+#define IDB_TOOLBAR_24 52
+#define IDB_TOOLBAR_32 53
+#define IDR_BOOKMARK_XPM_24 56
+#define IDR_BOOKMARK_XPM_32 57
 #define IDR_MAINMENU 100
 
 // File

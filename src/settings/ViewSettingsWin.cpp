@@ -3,6 +3,7 @@
 
 #include "Scintilla.h"
 #include "core/AppState.h"
+#include "core/WindowDpi.h"
 #include "core/EditorIds.h"
 #include "resources/ResourceIds.h"
 #include "settings/Fonts.h"
@@ -70,13 +71,13 @@ void ShowIndentGuides() {
 void ShowBookmarkMargin() {
     App().view.bookmarkMarginVisible = true;
     Check(IDM_BOOKMARKMARGIN);
-    App().sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, kMarginWidth);
+    App().sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, Scaled(kMarginWidth));
 }
 
 void ShowFoldMargin() {
     App().view.foldMarginVisible = true;
     Check(IDM_FOLDERMARGIN);
-    App().sci(SCI_SETMARGINWIDTHN, kFoldMargin, kMarginWidth);
+    App().sci(SCI_SETMARGINWIDTHN, kFoldMargin, Scaled(kMarginWidth));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/AppState.h"
+#include "core/WindowDpi.h"
 #include "core/CenterDialog.h"
 #include "resources/ToolsIds.h"
 #include "settings/SettingsStore.h"
@@ -38,8 +39,10 @@ INT_PTR CALLBACK CommandBuilderProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_SIZE: {
         RECT client = {};
         GetClientRect(dialog, &client);
-        MoveWindow(GetDlgItem(dialog, IDC_BUILDER_EDIT), client.left, client.top + kBandHeight, client.right,
-                   client.bottom - kBandHeight, TRUE);
+        // The band above the box is a 96-DPI size.
+        const int band = Scaled(kBandHeight);
+        MoveWindow(GetDlgItem(dialog, IDC_BUILDER_EDIT), client.left, client.top + band, client.right,
+                   client.bottom - band, TRUE);
         return TRUE;
     }
     case WM_COMMAND:

@@ -22,6 +22,7 @@
 
 #include "Scintilla.h"
 #include "core/AppState.h"
+#include "core/WindowDpi.h"
 #include "document/FileCommands.h"
 #include "resources/ToolsIds.h"
 #include "settings/SettingsStore.h"
@@ -337,8 +338,10 @@ void PlaceUnderMenuBar(HWND dialog) {
     RECT client = {};
     GetClientRect(main, &client);
     const RECT &normal = placement.rcNormalPosition;
-    MoveWindow(dialog, normal.left + kOffsetX, normal.top + kOffsetY, client.right, kOutputHeight, TRUE);
-    MoveWindow(GetDlgItem(dialog, IDC_OUTPUT_EDIT), 0, 0, client.right - 2, kOutputHeight - 2, TRUE);
+    // The offsets and the height are 96-DPI sizes.
+    const int height = Scaled(kOutputHeight), border = Scaled(2);
+    MoveWindow(dialog, normal.left + Scaled(kOffsetX), normal.top + Scaled(kOffsetY), client.right, height, TRUE);
+    MoveWindow(GetDlgItem(dialog, IDC_OUTPUT_EDIT), 0, 0, client.right - border, height - border, TRUE);
 }
 
 INT_PTR CALLBACK OutputWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,7 @@
 
 #include "Scintilla.h"
 #include "core/CenterDialog.h"
+#include "core/WindowDpi.h"
 #include "resources/ViewIds.h"
 #include "settings/Fonts.h"
 #include "view/SettingsDialogs.h"
@@ -340,7 +341,8 @@ void PreviewFont(HWND dialog) {
     const FontsDialogState *state = FontsDialogStateOf(dialog);
     if (!state) return;
     const std::string face = SelectedFace(dialog);
-    const HFONT font = CreateFontA(-(SelectedSize(dialog) + 3), 0, 0, 0, IsChecked(dialog, IDC_FONTS_BOLD) ? 700 : 0,
+    // A pixel height at 96 DPI, scaled like the editor's point sizes are.
+    const HFONT font = CreateFontA(-Scaled(SelectedSize(dialog) + 3), 0, 0, 0, IsChecked(dialog, IDC_FONTS_BOLD) ? 700 : 0,
                                    IsChecked(dialog, IDC_FONTS_ITALIC), IsChecked(dialog, IDC_FONTS_UNDERLINE), FALSE,
                                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                    static_cast<DWORD>(state->workingQuality), VARIABLE_PITCH | FF_ROMAN, face.c_str());

@@ -5,7 +5,7 @@
 
 namespace qf {
 
-inline constexpr int kMarginWidth = 12;  // bookmark and fold margins when shown
+inline constexpr int kMarginWidth = 12;  // bookmark and fold margins when shown, at 96 DPI
 
 // The eight View switches served here (status bar and toolbar are the bars').
 void ToggleLineNumbers();

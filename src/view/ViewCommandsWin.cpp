@@ -8,6 +8,7 @@
 #include "bars/StatusBar.h"
 #include "bars/Toolbar.h"
 #include "core/AppState.h"
+#include "core/WindowDpi.h"
 #include "core/EditorIds.h"
 #include "print/DateTimeText.h"
 #include "resources/ResourceIds.h"
@@ -63,12 +64,12 @@ void ToggleSpecialChars() {
 
 void ToggleBookmarkMargin() {
     const bool on = FlipSwitch(App().view.bookmarkMarginVisible, IDM_BOOKMARKMARGIN);
-    App().sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, on ? kMarginWidth : 0);
+    App().sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, on ? Scaled(kMarginWidth) : 0);
 }
 
 void ToggleFoldMargin() {
     const bool on = FlipSwitch(App().view.foldMarginVisible, IDM_FOLDERMARGIN);
-    App().sci(SCI_SETMARGINWIDTHN, kFoldMargin, on ? kMarginWidth : 0);
+    App().sci(SCI_SETMARGINWIDTHN, kFoldMargin, on ? Scaled(kMarginWidth) : 0);
     App().sci(SCI_SETPROPERTY, "fold", on ? "1" : "0");
     // The lexer instance holds the property; it is replayed after a lexer change.
     App().folding.foldOn = on;

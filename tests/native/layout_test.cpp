@@ -30,10 +30,12 @@ TEST(Layout, FourCasesOfStatusBarAndToolbar) {
     }
 }
 
-TEST(Layout, BothBarsKeepTheEditorFortyEightPixelsShorterWhateverTheToolbarHeight) {
-    for (int toolbarHeight : {10, 26, 40}) {
-        const auto layout = ComputeLayout(640, 480, true, true, toolbarHeight);
-        EXPECT_EQ(layout.editor.height, 480 - 48);
-        EXPECT_EQ(layout.editor.y, toolbarHeight + 2);
-    }
+// At 96 DPI the bars are 26 (toolbar) and 20 (status bar) pixels high, so
+// the editor is 48 pixels shorter than the client area, as it always was; a
+// toolbar of another height moves the editor's bottom no more (see
+// dpi_test.cpp: the editor ends where the status bar begins).
+TEST(Layout, BothBarsAt96DpiKeepTheEditorFortyEightPixelsShorter) {
+    const auto layout = ComputeLayout(640, 480, true, true, 26, 20);
+    EXPECT_EQ(layout.editor.height, 480 - 48);
+    EXPECT_EQ(layout.editor.y, 26 + 2);
 }

@@ -1,5 +1,7 @@
-// The program's resources as linked into this exe: menu, keyboard table, bookmark picture, icon, manifest.
+// The program's resources as linked into this exe: menu, keyboard table, bookmark picture, toolbar
+// strips, icon, manifest, and the version information of quillforge.exe.
 #include <windows.h>
+#include <winver.h>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "Scintilla.h"
+#include "UiFixture.h"
 #include "resources/ResourceIds.h"
 
 namespace {
@@ -476,6 +479,34 @@ TEST(BookmarkPicture, ShowsARedDiamondWithADarkRimOnAClearGround) {
     }
 }
 
+// The larger pictures for higher DPIs show the same diamond: square, symmetric both ways, clear
+// corners, a dark red rim and a red body, as wide in the middle row as the picture.
+TEST(BookmarkPicture, LargerSizesShowTheSameDiamond) {
+    for (const auto [id, size] : {std::pair{IDR_BOOKMARK_XPM_24, 24}, std::pair{IDR_BOOKMARK_XPM_32, 32}}) {
+        Xpm xpm;
+        ASSERT_EQ(ParseXpm(ResourceBytes(id, "RAW"), xpm), "") << size;
+        EXPECT_EQ(xpm.name, "breakpoint_xpm");
+        ASSERT_EQ(xpm.width, size);
+        ASSERT_EQ(xpm.height, size);
+        const int last = size - 1, mid = size / 2;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                EXPECT_EQ(PixelOf(xpm, x, y).has_value(), PixelOf(xpm, last - x, y).has_value()) << size << ": " << x << "," << y;
+                EXPECT_EQ(PixelOf(xpm, x, y).has_value(), PixelOf(xpm, x, last - y).has_value()) << size << ": " << x << "," << y;
+            }
+        for (auto [x, y] : {std::pair{0, 0}, {last, 0}, {0, last}, {last, last}, {size / 5, size / 5}})
+            EXPECT_FALSE(PixelOf(xpm, x, y).has_value()) << size << ": " << x << "," << y;
+        EXPECT_TRUE(PixelOf(xpm, 0, mid).has_value()) << size;
+        const COLORREF rim = *PixelOf(xpm, 0, mid);
+        const COLORREF body = *PixelOf(xpm, mid, mid);
+        EXPECT_GT(GetRValue(rim), 2 * (GetGValue(rim) + GetBValue(rim))) << size;
+        EXPECT_GT(GetRValue(body), 120) << size;
+        EXPECT_GT(GetRValue(body), 2 * GetGValue(body)) << size;
+        EXPECT_LT(GetRValue(rim) + GetGValue(rim) + GetBValue(rim), GetRValue(body) + GetGValue(body) + GetBValue(body))
+            << size;
+    }
+}
+
 // The editor draws the resource's bytes, handed over as they are, pixel for pixel.
 TEST(BookmarkPicture, EditorDrawsItAsParsed) {
     Xpm xpm;
@@ -522,6 +553,66 @@ TEST(BookmarkPicture, EditorDrawsItAsParsed) {
     DeleteObject(bitmap);
     DeleteDC(dc);
     DestroyWindow(editor);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The toolbar strips: bitmap 51 (16 pixels) and the larger strips 52 (24) and 53 (32) for higher
+// DPIs hold the same thirty pictures in the same order, #C0C0C0 transparent.
+
+struct StripPicture {
+    double drawn = 0;            // share of the picture's pixels that are drawn
+    double red = 0, green = 0, blue = 0;  // mean colour of the drawn pixels
+};
+
+std::vector<StripPicture> ReadStrip(int id, int size) {
+    std::vector<StripPicture> pictures;
+    const auto bitmap = static_cast<HBITMAP>(LoadImageA(Self(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    if (!bitmap) return pictures;
+    BITMAP info = {};
+    GetObjectA(bitmap, sizeof info, &info);
+    if (info.bmWidth != 30 * size || info.bmHeight != size || info.bmBitsPixel != 32) {
+        DeleteObject(bitmap);
+        return pictures;
+    }
+    const auto *bits = static_cast<const BYTE *>(info.bmBits);
+    for (int p = 0; p < 30; ++p) {
+        StripPicture picture;
+        int drawn = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const BYTE *pixel = bits + y * info.bmWidthBytes + (p * size + x) * 4;
+                if (pixel[0] == 0xC0 && pixel[1] == 0xC0 && pixel[2] == 0xC0) continue;
+                ++drawn;
+                picture.blue += pixel[0];
+                picture.green += pixel[1];
+                picture.red += pixel[2];
+            }
+        if (drawn > 0) {
+            picture.red /= drawn;
+            picture.green /= drawn;
+            picture.blue /= drawn;
+        }
+        picture.drawn = static_cast<double>(drawn) / (size * size);
+        pictures.push_back(picture);
+    }
+    DeleteObject(bitmap);
+    return pictures;
+}
+
+TEST(ToolbarStrips, LargerStripsHoldTheSamePicturesInTheSameOrder) {
+    const std::vector<StripPicture> base = ReadStrip(IDB_TOOLBAR, 16);
+    ASSERT_EQ(base.size(), 30u);
+    for (const auto [id, size] : {std::pair{IDB_TOOLBAR_24, 24}, std::pair{IDB_TOOLBAR_32, 32}}) {
+        const std::vector<StripPicture> strip = ReadStrip(id, size);
+        ASSERT_EQ(strip.size(), 30u) << "strip " << id << " is not thirty " << size << "-pixel pictures";
+        for (int p = 0; p < 30; ++p) {
+            // The same shape (as much of the square drawn) in the same colours.
+            EXPECT_NEAR(strip[p].drawn, base[p].drawn, 0.08) << size << " picture " << p;
+            EXPECT_NEAR(strip[p].red, base[p].red, 25) << size << " picture " << p;
+            EXPECT_NEAR(strip[p].green, base[p].green, 25) << size << " picture " << p;
+            EXPECT_NEAR(strip[p].blue, base[p].blue, 25) << size << " picture " << p;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -592,6 +683,67 @@ TEST(Manifest, AsksForCommonControls6AndKeepsTheAnsiCodePage) {
     EXPECT_TRUE(FindActCtxSectionStringA(0, nullptr, ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, "comctl32.dll",
                                          &redirect));
     FreeLibrary(controls);
+}
+
+TEST(Manifest, DeclaresPerMonitorDpiAwarenessAndIsInForce) {
+    std::string_view text = ResourceBytes(1, MAKEINTRESOURCEA(24) /* RT_MANIFEST */);
+    EXPECT_NE(text.find(">PerMonitorV2, PerMonitor</dpiAwareness>"), std::string_view::npos);
+    EXPECT_NE(text.find(">true/pm</dpiAware>"), std::string_view::npos);
+    // Where the system can tell, the process is aware of each monitor's DPI.
+    using GetContext = HANDLE(WINAPI *)();
+    using GetAwareness = int(WINAPI *)(HANDLE);
+    const HMODULE user32 = GetModuleHandleA("user32.dll");
+    const auto getContext = reinterpret_cast<GetContext>(reinterpret_cast<void *>(GetProcAddress(user32, "GetThreadDpiAwarenessContext")));
+    const auto getAwareness = reinterpret_cast<GetAwareness>(
+        reinterpret_cast<void *>(GetProcAddress(user32, "GetAwarenessFromDpiAwarenessContext")));
+    if (getContext && getAwareness) EXPECT_EQ(getAwareness(getContext()), 2 /* DPI_AWARENESS_PER_MONITOR_AWARE */);
+    EXPECT_TRUE(IsProcessDPIAware());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Version information, read back from quillforge.exe as Explorer reads it.
+
+TEST(VersionInfo, TheExeNamesProductCompanyAndVersion) {
+    const std::string exe = qftest::ProgramExePath();
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(exe.c_str(), &ignored);
+    ASSERT_GT(size, 0u) << exe << " has no version information";
+    std::vector<char> data(size);
+    ASSERT_TRUE(GetFileVersionInfoA(exe.c_str(), 0, size, data.data()));
+
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueA(data.data(), "\\", reinterpret_cast<void **>(&fixed), &length));
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(0, 1));  // 1.0
+    EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(0, 1));  // .1.0
+    EXPECT_EQ(fixed->dwProductVersionMS, MAKELONG(0, 1));
+    EXPECT_EQ(fixed->dwProductVersionLS, MAKELONG(0, 1));
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
+
+    struct Translation {
+        WORD language, codePage;
+    } *translations = nullptr;
+    ASSERT_TRUE(VerQueryValueA(data.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void **>(&translations),
+                               &length));
+    ASSERT_GE(length, sizeof(Translation));
+    char block[64];
+    std::snprintf(block, sizeof block, "\\StringFileInfo\\%04x%04x\\", translations->language, translations->codePage);
+    const std::pair<const char *, const char *> strings[] = {
+        {"ProductName", "Quillforge"},
+        {"FileDescription", "Quillforge source editor"},
+        {"CompanyName", "Nettlebar"},
+        {"FileVersion", "1.0.1"},
+        {"ProductVersion", "1.0.1"},
+        {"OriginalFilename", "quillforge.exe"},
+    };
+    for (const auto &[name, expected] : strings) {
+        char *value = nullptr;
+        const std::string path = std::string(block) + name;
+        ASSERT_TRUE(VerQueryValueA(data.data(), path.c_str(), reinterpret_cast<void **>(&value), &length)) << name;
+        EXPECT_STREQ(value, expected) << name;
+    }
 }
 
 }  // namespace
