@@ -34,7 +34,7 @@ run: win
 	@bash tools/run-editor.sh "$(FILE)"
 
 test-native: native
-	cd $(NATIVE) && ctest --output-on-failure
+	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 
 test-win: win
 	@bash tools/test-win.sh $(WIN)

@@ -32,7 +32,10 @@ for ((slot = 0; slot < SLOTS; ++slot)); do
     xvfb_pids+=("$QF_XVFB_PID")
     echo "$DISPLAY" >"$QF_WINE_SLOT_DIR/$slot.display"
     # One server for the whole run: the programs of a slot share its start-up.
+    # Wine's own background processes start here, not in a test, which would
+    # hand them the test's output (CTest waits until nothing holds it).
     WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" wineserver -p
+    WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" wine cmd /c exit </dev/null >/dev/null 2>&1
     spec+="$([ "$slot" -gt 0 ] && echo ,){\"id\": \"$slot\", \"slots\": 1}"
 done
 spec+=']}]}'

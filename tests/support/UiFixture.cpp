@@ -236,6 +236,8 @@ private:
         shown.text = text;
         std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
         if (!locked) lock.lock();
+        // Shown again while a driver has it (a show of a visible window): still that driver's.
+        if (std::find(claimed_.begin(), claimed_.end(), window) != claimed_.end()) return;
         std::erase_if(unclaimed_, [&](const Shown &s) { return s.window == window; });
         for (auto it = waiting_.begin(); it != waiting_.end(); ++it) {
             if ((*it)->caption == shown.caption) {
@@ -249,6 +251,7 @@ private:
 
     void Give(const std::shared_ptr<DialogDriver::State> &driver, const Shown &shown) {
         driver->dialog = shown.window;
+        claimed_.push_back(shown.window);
         driver->text = shown.text;
         std::erase_if(active_, [](const auto &d) { return d->finished; });
         active_.push_back(driver);
@@ -306,6 +309,7 @@ private:
     void Forget(HWND window) {
         std::lock_guard<std::mutex> lock(mutex_);
         std::erase_if(unclaimed_, [&](const Shown &s) { return s.window == window; });
+        std::erase(claimed_, window);
     }
 
     void Changed() {
@@ -326,6 +330,7 @@ private:
     std::vector<std::shared_ptr<DialogDriver::State>> waiting_;  // oldest first
     std::vector<std::shared_ptr<DialogDriver::State>> active_;
     std::vector<Shown> unclaimed_;
+    std::vector<HWND> claimed_;  // handed to a driver, until destroyed
     LPARAM lastBarrier_ = 0;
     LPARAM settled_ = 0;
     std::uint64_t generation_ = 0;  // counts the changes WaitUntil looks again after

@@ -106,7 +106,7 @@ bool WaitUntilGone(HWND window, DWORD timeoutMs = DialogDriver::kDefaultTimeoutM
 // Ends the test program with a message when one test runs longer than this
 // (QF_TEST_WATCHDOG_MS overrides it): a wait that nothing answers fails
 // saying what it waited for, well inside CTest's limit.
-constexpr DWORD kTestWatchdogMs = 90000;
+constexpr DWORD kTestWatchdogMs = 120000;
 
 // Helpers for a DialogDriver's action.
 void PressButton(HWND dialog, int id);
