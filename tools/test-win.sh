@@ -13,6 +13,7 @@ source tools/xvfb.sh
 source tools/wine-prefix.sh
 export QF_WINE_SLOT_DIR="$PWD/$BUILD/wine-slots"
 xvfb_pids=()
+warming=()
 cleanup() {
     local slot
     for ((slot = 0; slot < SLOTS; ++slot)); do
@@ -35,10 +36,12 @@ for ((slot = 0; slot < SLOTS; ++slot)); do
     # Wine's own background processes start here, not in a test, which would
     # hand them the test's output (CTest waits until nothing holds it).
     WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" wineserver -p
-    WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" wine cmd /c exit </dev/null >/dev/null 2>&1
+    WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" wine cmd /c exit </dev/null >/dev/null 2>&1 &
+    warming+=($!)
     spec+="$([ "$slot" -gt 0 ] && echo ,){\"id\": \"$slot\", \"slots\": 1}"
 done
 spec+=']}]}'
+wait "${warming[@]}"
 echo "$spec" >"$QF_WINE_SLOT_DIR/resources.json"
 unset WINEPREFIX DISPLAY
 

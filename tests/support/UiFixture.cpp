@@ -171,11 +171,6 @@ public:
         changed_.notify_all();
     }
 
-    bool WaitFinished(const std::shared_ptr<DialogDriver::State> &driver, DWORD timeoutMs) {
-        std::unique_lock<std::mutex> lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return driver->finished; });
-    }
-
     bool Settle(HWND window, DWORD timeoutMs) {
         std::unique_lock<std::mutex> lock(mutex_);
         const LPARAM id = ++lastBarrier_;
