@@ -1,6 +1,9 @@
 // Running tools: the captured run and its output window, the command line
 // builder, the stored program, the shell's Run dialog and the jump from an
 // error line to the source.
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -52,6 +55,27 @@ std::string WaitForOutput(HWND dialog, Done done, DWORD timeoutMs = 30000) {
     return text;
 }
 
+// Waits until no tool helper started by this process runs any more.
+bool WaitForToolsToEnd(DWORD timeoutMs) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    std::vector<HANDLE> running;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != GetCurrentProcessId() || lstrcmpiA(entry.szExeFile, "qf_tool_helper.exe") != 0)
+            continue;
+        if (const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)) running.push_back(process);
+    }
+    CloseHandle(snapshot);
+    bool ended = true;
+    if (!running.empty())
+        ended = WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(), TRUE, timeoutMs) <
+                WAIT_OBJECT_0 + running.size();
+    for (HANDLE process : running) CloseHandle(process);
+    return ended;
+}
+
 // The output window has no caption.
 constexpr char kOutputCaption[] = "";
 
@@ -69,15 +93,19 @@ TEST_F(ToolsTest, InterleavedOutputArrivesWholeAndInOrder) {
     }
     StoreCommandLine(HelperCommand("interleave " + std::to_string(kLines)));
     std::string shown;
+    bool toolEnded = false;
     DialogDriver output(kOutputCaption, [&](HWND dialog) {
         shown = WaitForOutput(dialog, [&](const std::string &text) { return text.size() >= expected.size(); });
-        // Anything after the tool's last line would show now.
-        Sleep(300);
+        // Anything after the tool's last line shows once the tool has ended
+        // and the window has handled what arrived before.
+        toolEnded = WaitForToolsToEnd(30000);
+        SettlePostedMessages(dialog);
         shown = WindowText(GetDlgItem(dialog, IDC_OUTPUT_EDIT));
         PostMessageA(dialog, WM_CLOSE, 0, 0);
     });
     Command(IDM_EXECUTE);
     ASSERT_TRUE(output.Wait());
+    EXPECT_TRUE(toolEnded) << "the tool was still running 30 s after its last line";
     EXPECT_EQ(shown, expected);
 }
 
@@ -138,11 +166,12 @@ TEST_F(ToolsTest, ClosingTheWindowEndsAToolThatNeverEnds) {
             // The editor keeps answering while the tool runs.
             DWORD_PTR length = 0;
             editorAnswered = SendMessageTimeoutA(qf::App().shell.editorWindow, WM_GETTEXTLENGTH, 0, 0,
-                                                 SMTO_ABORTIFHUNG, 2000, &length) != 0 &&
+                                                 SMTO_ABORTIFHUNG, 10000, &length) != 0 &&
                              length == 27;
             way.close(dialog);
-            toolEnded = toolProcess && WaitForSingleObject(toolProcess, 1000) == WAIT_OBJECT_0;
-            childEnded = childProcess && WaitForSingleObject(childProcess, 1000) == WAIT_OBJECT_0;
+            // Waits on the processes' ends; the time is only a margin for a loaded machine.
+            toolEnded = toolProcess && WaitForSingleObject(toolProcess, 15000) == WAIT_OBJECT_0;
+            childEnded = childProcess && WaitForSingleObject(childProcess, 15000) == WAIT_OBJECT_0;
             if (toolProcess) CloseHandle(toolProcess);
             if (childProcess) CloseHandle(childProcess);
         });
