@@ -34,7 +34,7 @@ run: win
 	@bash tools/run-editor.sh "$(FILE)"
 
 test-native: native
-	cd $(NATIVE) && ctest --output-on-failure
+	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 
 test-win: win
 	@bash tools/test-win.sh $(WIN)
@@ -46,7 +46,7 @@ dist: win
 
 fuzz: setup
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ) -G Ninja -DQF_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER) >/dev/null
-	cmake --build $(FUZZ) -j $(JOBS)
+	cmake --build $(FUZZ) -j $(JOBS) --target fuzzers
 
 bench: setup
 	cmake -S . -B $(BENCH) -G Ninja -DQF_BENCH=ON -DCMAKE_BUILD_TYPE=Release $(LAUNCHER) >/dev/null

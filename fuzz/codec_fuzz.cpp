@@ -116,10 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Require(taken.encoding == decoded.encoding && taken.text == decoded.text);
 
     // Loading and saving in the same encoding gives back the file; an odd
-    // UCS-2 file gains its zero byte, a lone UCS-2 mark becomes an empty file.
+    // UCS-2 file gains its zero byte, a lone UCS-2 mark stays a lone mark.
     const std::string same = qf::EncodeText(decoded.text, decoded.encoding);
     if (IsUcs2(decoded.encoding)) {
-        Require(size == 2 ? same.empty() : same == std::string(bytes) + std::string(size % 2, '\0'));
+        Require(same == std::string(bytes) + std::string(size % 2, '\0'));
         Require(decoded.text ==
                 ReferenceUtf16ToUtf8(UnitsOf(bytes.substr(2), decoded.encoding == TextEncoding::Ucs2BigEndian)));
     } else {
@@ -161,10 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             break;
         case TextEncoding::Ucs2BigEndian:
         case TextEncoding::Ucs2LittleEndian:
-            if (decoded.text.empty()) {
-                Require(file.empty());
-                break;
-            }
+            // An empty text keeps its mark, so that it reopens in its encoding.
+            if (decoded.text.empty()) Require(file == qf::ByteOrderMark(encoding));
             Require(again.encoding == encoding);
             Require(again.text == qf::Utf16ToUtf8(qf::Utf8ToUtf16(decoded.text)));
             // Text that came from 16-bit units goes back to the same units;

@@ -1,14 +1,50 @@
 #!/usr/bin/env bash
-# Runs the Windows tests under Wine: a private Xvfb display and a private Wine
-# prefix under the build folder; nothing is left running afterwards.
+# Runs the Windows tests under Wine, several programs side by side. Each slot
+# has a private Wine prefix (a copy of one template prefix, made once and kept
+# under the build folder), its own wineserver for the run and its own Xvfb
+# display; CTest hands each test program a free slot (a resource of type
+# "wine", see tests/CMakeLists.txt). Nothing is left running afterwards.
+#   QF_WINE_SLOTS   how many programs run at once (default 3)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/win}
+SLOTS=${QF_WINE_SLOTS:-3}
 source tools/xvfb.sh
 source tools/wine-prefix.sh
-cleanup() { stop_wine; stop_xvfb; }
+export QF_WINE_SLOT_DIR="$PWD/$BUILD/wine-slots"
+xvfb_pids=()
+warming=()
+cleanup() {
+    local slot
+    for ((slot = 0; slot < SLOTS; ++slot)); do
+        [ -d "$QF_WINE_SLOT_DIR/$slot" ] && WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" stop_wine
+    done
+    for QF_XVFB_PID in "${xvfb_pids[@]}"; do stop_xvfb; done
+}
 trap cleanup EXIT
-start_xvfb
+
 init_wine_prefix "$PWD/$BUILD/wineprefix"
+stop_wine
+mkdir -p "$QF_WINE_SLOT_DIR"
+spec='{"version": {"major": 1, "minor": 0}, "local": [{"wine": ['
+for ((slot = 0; slot < SLOTS; ++slot)); do
+    clone_wine_prefix "$WINEPREFIX" "$QF_WINE_SLOT_DIR/$slot"
+    start_xvfb || exit 1
+    xvfb_pids+=("$QF_XVFB_PID")
+    echo "$DISPLAY" >"$QF_WINE_SLOT_DIR/$slot.display"
+    # One server for the whole run: the programs of a slot share its start-up.
+    # Wine's own background processes start here, not in a test, which would
+    # hand them the test's output (CTest waits until nothing holds it).
+    WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" wineserver -p
+    WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" wine cmd /c exit </dev/null >/dev/null 2>&1 &
+    warming+=($!)
+    spec+="$([ "$slot" -gt 0 ] && echo ,){\"id\": \"$slot\", \"slots\": 1}"
+done
+spec+=']}]}'
+wait "${warming[@]}"
+echo "$spec" >"$QF_WINE_SLOT_DIR/resources.json"
+unset WINEPREFIX DISPLAY
+
 # Extra arguments go to CTest, e.g. `tools/test-win.sh build/win -R win_search`.
-(cd "$BUILD" && ctest --output-on-failure --timeout 300 "${@:2}")
+(cd "$BUILD" && ctest --output-on-failure --timeout 300 -j "$SLOTS" \
+    --resource-spec-file "$QF_WINE_SLOT_DIR/resources.json" "${@:2}")

@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Runs one Windows program under Wine quietly; CTest's emulator for the tests.
-# tools/test-win.sh provides WINEPREFIX and DISPLAY; alone, this falls back to
-# a prefix under build/. With QF_DPI set (a CTest ENVIRONMENT property) to
-# another value than 96, the program runs in a prefix of its own whose screen
-# has that DPI.
+# Under tools/test-win.sh, CTest names the slot this program got and the slot
+# gives the Wine prefix and the display; with a WINEPREFIX and DISPLAY of its
+# own, those are used; alone, this falls back to a prefix under build/. With QF_DPI set (a CTest
+# ENVIRONMENT property) to another value than 96, the program runs in a prefix
+# of its own whose screen has that DPI.
+if [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ] && [ -n "${QF_WINE_SLOT_DIR:-}" ]; then
+    slot=${CTEST_RESOURCE_GROUP_0_WINE#id:}
+    slot=${slot%%,*}
+    export WINEPREFIX="$QF_WINE_SLOT_DIR/$slot"
+    DISPLAY=$(cat "$QF_WINE_SLOT_DIR/$slot.display")
+    export DISPLAY
+fi
 : "${WINEPREFIX:=$(cd "$(dirname "$0")/.." && pwd)/build/wineprefix}"
 export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 if [ -n "${QF_DPI:-}" ] && [ "$QF_DPI" != 96 ]; then

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,29 +59,54 @@ private:
 };
 
 // Drives one modal dialog or message box from a helper thread while the test
-// thread sits in the dialog's own message loop. Create it before the command
-// that opens the dialog; Wait() afterwards says whether it was seen.
+// thread sits in the dialog's own message loop. Create it on the test thread
+// before the command that opens the dialog; Wait() afterwards says whether it
+// was seen and handled, and why not when it was not.
+//
+// The test thread's windows are watched by hooks, not by polling: a dialog
+// shown there goes to the oldest waiting driver with its caption, and to no
+// other, so two drivers never race on one box. The action runs once the
+// dialog's loop has taken every message posted to it before (its
+// initialisation is over).
 class DialogDriver {
 public:
+    static constexpr DWORD kDefaultTimeoutMs = 15000;
     // caption: the dialog's window title. action runs on the helper thread
     // with the dialog's handle; use the helpers below inside it.
-    DialogDriver(std::string caption, std::function<void(HWND dialog)> action, DWORD timeoutMs = 15000);
+    DialogDriver(std::string caption, std::function<void(HWND dialog)> action, DWORD timeoutMs = kDefaultTimeoutMs);
     ~DialogDriver();
     DialogDriver(const DialogDriver &) = delete;
     DialogDriver &operator=(const DialogDriver &) = delete;
 
-    bool Wait();                                    // true when the dialog appeared and was handled
-    const std::string &Text() const { return text_; }  // a message box's text, as shown
+    // Success when the dialog appeared and the action has run. On the test
+    // thread a dialog that has not appeared yet never will (the thread would
+    // have to be in its loop), so that answer comes at once.
+    ::testing::AssertionResult Wait();
+    const std::string &Text() const;  // a message box's text, as shown
+
+    struct State;
 
 private:
-    std::string caption_;
-    std::function<void(HWND)> action_;
-    DWORD timeoutMs_;
-    DWORD threadId_;
-    std::atomic<bool> seen_{false};
-    std::string text_;
+    std::shared_ptr<State> state_;
     std::thread thread_;
 };
+
+// Waits on the thread that owns window until every message posted to that
+// thread before this call has been taken from its queue (and so handled), or
+// timeoutMs passed. Call it from a helper thread while the owner runs a loop.
+bool SettlePostedMessages(HWND window, DWORD timeoutMs = DialogDriver::kDefaultTimeoutMs);
+
+// Waits on a helper thread until done() holds, looking again each time the
+// test thread's windows change (a text set or replaced, a key typed, a command
+// handled, a window shown, hidden or destroyed); false when timeoutMs passed.
+bool WaitUntil(const std::function<bool()> &done, DWORD timeoutMs = DialogDriver::kDefaultTimeoutMs);
+// Until window is hidden (a dialog that has ended) or destroyed.
+bool WaitUntilGone(HWND window, DWORD timeoutMs = DialogDriver::kDefaultTimeoutMs);
+
+// Ends the test program with a message when one test runs longer than this
+// (QF_TEST_WATCHDOG_MS overrides it): a wait that nothing answers fails
+// saying what it waited for, well inside CTest's limit.
+constexpr DWORD kTestWatchdogMs = 120000;
 
 // Helpers for a DialogDriver's action.
 void PressButton(HWND dialog, int id);

@@ -3,8 +3,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "UiFixture.h"
@@ -399,41 +401,90 @@ TEST_F(BarsTest, DISABLED_RefreshCostDoesNotGrowWithTheDocument) {
 }
 
 // Writes what the frame shows with both bars to a bitmap for a person to look
-// at; run with --gtest_also_run_disabled_tests and QF_SHOT=<Windows path>.
-TEST_F(BarsTest, DISABLED_Screenshot) {
+// at (build/win/bars-screenshot.bmp, or the Windows path in QF_SHOT), and
+// checks that the picture shows the bars and the text, not a blank window.
+TEST_F(BarsTest, Screenshot) {
     ShowBoth();
     ResizeFrame(900, 500);
     SetText("; a small program\r\n\tmov\teax, 1\r\n\tret\r\n");
     Sci(SCI_SETSEL, 20, 24);
     Refresh();
-    RedrawWindow(Frame(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    Pump();
-    Sleep(300);
+    // Painted now, into the window's own surface, which the copy reads.
+    RedrawWindow(Frame(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Pump();
     RECT window;
     GetWindowRect(Frame(), &window);
     const int width = window.right - window.left, height = window.bottom - window.top;
-    const HDC screen = GetDC(nullptr);
-    const HDC memory = CreateCompatibleDC(screen);
+    const HDC frameDc = GetWindowDC(Frame());
+    const HDC memory = CreateCompatibleDC(frameDc);
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};  // top-down rows
     void *bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HBITMAP bitmap = CreateDIBSection(frameDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(bitmap, nullptr);
     const HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, window.left, window.top, SRCCOPY);
+    ASSERT_TRUE(BitBlt(memory, 0, 0, width, height, frameDc, 0, 0, SRCCOPY));
+    GdiFlush();
     SelectObject(memory, old);
     const DWORD stride = (width * 3 + 3) & ~3;
     const DWORD size = stride * height;
+    const auto *pixels = static_cast<const unsigned char *>(bits);
+
+    // Colours seen in a rectangle of the window (window coordinates), and how
+    // many of its pixels are darker than a mid grey (text, lines, pictures).
+    struct Look {
+        size_t colours = 0;
+        size_t dark = 0;
+    };
+    auto look = [&](RECT area) {
+        std::set<COLORREF> colours;
+        Look result;
+        for (int y = std::max<LONG>(area.top, 0); y < std::min<LONG>(area.bottom, height); ++y) {
+            for (int x = std::max<LONG>(area.left, 0); x < std::min<LONG>(area.right, width); ++x) {
+                const unsigned char *p = pixels + y * stride + x * 3;
+                colours.insert(RGB(p[2], p[1], p[0]));
+                if (p[0] + p[1] + p[2] < 3 * 0x60) ++result.dark;
+            }
+        }
+        result.colours = colours.size();
+        return result;
+    };
+    auto inWindow = [&](HWND child) {
+        RECT rect;
+        GetWindowRect(child, &rect);
+        OffsetRect(&rect, -window.left, -window.top);
+        return rect;
+    };
+    const Look whole = look({0, 0, width, height});
+    const Look editor = look(inWindow(Editor()));
+    const Look status = look(inWindow(StatusBar()));
+    const Look toolbar = look(inWindow(Toolbar()));
+    EXPECT_GT(whole.colours, 8u) << "the picture is blank or nearly so";
+    EXPECT_GT(editor.dark, 50u) << "no text in the editor";
+    EXPECT_GT(status.dark, 20u) << "no text in the status bar";
+    EXPECT_GT(toolbar.colours, 8u) << "no pictures on the toolbar";
+
+    char path[MAX_PATH] = {};
+    if (GetEnvironmentVariableA("QF_SHOT", path, sizeof(path)) == 0) {
+        std::string beside = ProgramExePath();
+        beside = beside.substr(0, beside.find_last_of("/\\") + 1) + "bars-screenshot.bmp";
+        lstrcpynA(path, beside.c_str(), sizeof(path));
+    }
+    BITMAPINFOHEADER header = info.bmiHeader;
+    header.biHeight = -header.biHeight;  // a file's rows go bottom-up
     BITMAPFILEHEADER file{0x4D42, static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0, 0,
                           sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
-    const char *path = getenv("QF_SHOT");
-    FILE *out = std::fopen(path ? path : "Z:\\tmp\\bars-shot.bmp", "wb");
-    ASSERT_NE(out, nullptr);
+    FILE *out = std::fopen(path, "wb");
+    ASSERT_NE(out, nullptr) << path;
     std::fwrite(&file, sizeof(file), 1, out);
-    std::fwrite(&info.bmiHeader, sizeof(info.bmiHeader), 1, out);
-    std::fwrite(bits, size, 1, out);
-    std::fclose(out);
+    std::fwrite(&header, sizeof(header), 1, out);
+    for (int y = height - 1; y >= 0; --y) std::fwrite(pixels + y * stride, stride, 1, out);
+    EXPECT_EQ(std::fclose(out), 0) << path;
+    WIN32_FILE_ATTRIBUTE_DATA written{};
+    ASSERT_TRUE(GetFileAttributesExA(path, GetFileExInfoStandard, &written)) << path;
+    EXPECT_EQ(written.nFileSizeLow, file.bfSize) << path;
+    std::printf("screenshot: %s\n", path);
     DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    ReleaseDC(Frame(), frameDc);
 }

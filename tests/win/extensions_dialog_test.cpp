@@ -40,23 +40,18 @@ std::array<std::string, 5> BoxTexts(HWND dialog) {
     return texts;
 }
 
-// Posts a character to the box and waits until the box shows it: every
-// message posted to the dialog's thread before it has then been handled.
+// Posts a character to the box and waits until the box has handled it (and
+// everything posted to the dialog's thread before it); says whether it shows it.
 bool PostAndSettle(HWND box, char c) {
-    const std::string before = [&] {
+    const auto textOf = [&] {
         char text[2048] = {};
         GetWindowTextA(box, text, sizeof(text));
         return std::string(text);
-    }();
+    };
+    const std::string before = textOf();
     if (!PostMessageA(box, WM_CHAR, static_cast<unsigned char>(c), 1)) return false;
-    for (int i = 0; i < 200; ++i) {
-        char text[2048] = {};
-        if (!IsWindow(box)) return false;
-        GetWindowTextA(box, text, sizeof(text));
-        if (std::string(text).size() > before.size()) return true;
-        Sleep(10);
-    }
-    return false;
+    if (!SettlePostedMessages(box) || !IsWindow(box)) return false;
+    return textOf().size() > before.size();
 }
 
 // Types at the end of the box, as keystrokes reach it.

@@ -101,7 +101,9 @@ TEST(EndToEnd, OpensTheArgumentAndClosesWithCodeZero) {
         DWORD processId;
         HWND found;
     } search{process.dwProcessId, nullptr};
-    for (int i = 0; i < 300 && !search.found; ++i) {
+    // The program waits for input once its frame is up and its loop runs.
+    ASSERT_EQ(WaitForInputIdle(process.hProcess, 20000), 0u) << "quillforge.exe did not reach its message loop in 20 s";
+    {
         EnumWindows(
             [](HWND window, LPARAM lParam) -> BOOL {
                 auto *s = reinterpret_cast<Search *>(lParam);
@@ -116,7 +118,6 @@ TEST(EndToEnd, OpensTheArgumentAndClosesWithCodeZero) {
                 return TRUE;
             },
             reinterpret_cast<LPARAM>(&search));
-        if (!search.found) Sleep(50);
     }
     ASSERT_NE(search.found, nullptr);
     char title[512] = {};

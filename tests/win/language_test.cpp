@@ -111,12 +111,13 @@ TEST_F(LanguageTest, WithTheLanguageOffTheEditorFinishesStylingAndGoesIdle) {
     int updates = 0;
     const DWORD start = GetTickCount();
     MSG message;
-    while (GetTickCount() - start < 400) {
+    // Everything that arrives in 400 ms is handled as it arrives.
+    for (DWORD waited = 0; waited < 400; waited = GetTickCount() - start) {
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.hwnd == Editor() && message.message == WM_TIMER) ++updates;
             qf::ProcessMessage(message);
         }
-        Sleep(5);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 400 - waited, QS_ALLINPUT);
     }
     EXPECT_EQ(Sci(SCI_GETENDSTYLED), Sci(SCI_GETLENGTH));
     // The caret's blink may tick once or twice in this time; idle work would tick dozens of times.

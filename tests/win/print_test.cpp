@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -170,12 +171,23 @@ protected:
     static std::string JobFile() { return WindowsPath(OutputDir() + "/job.xml"); }
 
     // Waits for the sink to finish the job the spooler handed it.
+    // The sink renames job.xml into place last; the folder's change notices
+    // say when something there changed.
     std::vector<PrintedPage> WaitForJob() {
-        for (int i = 0; i < 1200; ++i) {
-            if (GetFileAttributesA(JobFile().c_str()) != INVALID_FILE_ATTRIBUTES) return ParsePages(ReadWholeFile(JobFile()));
-            Sleep(100);
+        const auto exists = [] { return GetFileAttributesA(JobFile().c_str()) != INVALID_FILE_ATTRIBUTES; };
+        const HANDLE change = FindFirstChangeNotificationA(WindowsPath(OutputDir()).c_str(), FALSE,
+                                                           FILE_NOTIFY_CHANGE_FILE_NAME);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!exists() && change != INVALID_HANDLE_VALUE && std::chrono::steady_clock::now() < deadline) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (WaitForSingleObject(change, static_cast<DWORD>(std::max<long long>(left.count(), 0))) != WAIT_OBJECT_0)
+                break;
+            FindNextChangeNotification(change);
         }
-        ADD_FAILURE() << "no print job reached the printer's port";
+        if (change != INVALID_HANDLE_VALUE) FindCloseChangeNotification(change);
+        if (exists()) return ParsePages(ReadWholeFile(JobFile()));
+        ADD_FAILURE() << "no print job reached the printer's port within 120 s (waited for " << JobFile() << ")";
         return {};
     }
 

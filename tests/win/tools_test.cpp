@@ -1,6 +1,9 @@
 // Running tools: the captured run and its output window, the command line
 // builder, the stored program, the shell's Run dialog and the jump from an
 // error line to the source.
+#include <windows.h>
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -42,27 +45,35 @@ std::string WindowText(HWND window) {
     return text;
 }
 
-// Polls the output box until done(text) holds or the time is up; the last text seen.
+// Waits until done(text) holds for the output box's text, looking again each
+// time output is appended; the last text seen.
 template <typename Done>
 std::string WaitForOutput(HWND dialog, Done done, DWORD timeoutMs = 30000) {
     const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     std::string text;
-    do {
-        text = WindowText(edit);
-        if (done(text)) break;
-        Sleep(50);
-    } while (std::chrono::steady_clock::now() < deadline);
+    WaitUntil([&] { return done(text = WindowText(edit)); }, timeoutMs);
     return text;
 }
 
-// A dialog that has ended is hidden at once and destroyed a little later.
-bool WaitUntilGone(HWND window, DWORD timeoutMs = 10000) {
-    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-        if (!IsWindow(window) || !IsWindowVisible(window)) return true;
-        Sleep(20);
+// Waits until no tool helper started by this process runs any more.
+bool WaitForToolsToEnd(DWORD timeoutMs) {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    std::vector<HANDLE> running;
+    PROCESSENTRY32 entry{};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (entry.th32ParentProcessID != GetCurrentProcessId() || lstrcmpiA(entry.szExeFile, "qf_tool_helper.exe") != 0)
+            continue;
+        if (const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)) running.push_back(process);
     }
-    return !IsWindow(window) || !IsWindowVisible(window);
+    CloseHandle(snapshot);
+    bool ended = true;
+    if (!running.empty())
+        ended = WaitForMultipleObjects(static_cast<DWORD>(running.size()), running.data(), TRUE, timeoutMs) <
+                WAIT_OBJECT_0 + running.size();
+    for (HANDLE process : running) CloseHandle(process);
+    return ended;
 }
 
 // The output window has no caption.
@@ -82,15 +93,19 @@ TEST_F(ToolsTest, InterleavedOutputArrivesWholeAndInOrder) {
     }
     StoreCommandLine(HelperCommand("interleave " + std::to_string(kLines)));
     std::string shown;
+    bool toolEnded = false;
     DialogDriver output(kOutputCaption, [&](HWND dialog) {
         shown = WaitForOutput(dialog, [&](const std::string &text) { return text.size() >= expected.size(); });
-        // Anything after the tool's last line would show now.
-        Sleep(300);
+        // Anything after the tool's last line shows once the tool has ended
+        // and the window has handled what arrived before.
+        toolEnded = WaitForToolsToEnd(30000);
+        SettlePostedMessages(dialog);
         shown = WindowText(GetDlgItem(dialog, IDC_OUTPUT_EDIT));
         PostMessageA(dialog, WM_CLOSE, 0, 0);
     });
     Command(IDM_EXECUTE);
     ASSERT_TRUE(output.Wait());
+    EXPECT_TRUE(toolEnded) << "the tool was still running 30 s after its last line";
     EXPECT_EQ(shown, expected);
 }
 
@@ -110,7 +125,7 @@ TEST_F(ToolsTest, LongOutputIsShownWhole) {
         const auto start = std::chrono::steady_clock::now();
         const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
         const auto wanted = static_cast<LRESULT>(expected.size());
-        for (int i = 0; i < 2400 && SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0) < wanted; ++i) Sleep(50);
+        WaitUntil([&] { return SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0) >= wanted; }, 120000);
         seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         shown = WindowText(edit);
         PostMessageA(dialog, WM_CLOSE, 0, 0);
@@ -193,11 +208,12 @@ TEST_F(ToolsTest, ClosingTheWindowEndsAToolThatNeverEnds) {
             // The editor keeps answering while the tool runs.
             DWORD_PTR length = 0;
             editorAnswered = SendMessageTimeoutA(qf::App().shell.editorWindow, WM_GETTEXTLENGTH, 0, 0,
-                                                 SMTO_ABORTIFHUNG, 2000, &length) != 0 &&
+                                                 SMTO_ABORTIFHUNG, 10000, &length) != 0 &&
                              length == 27;
             way.close(dialog);
-            toolEnded = toolProcess && WaitForSingleObject(toolProcess, 1000) == WAIT_OBJECT_0;
-            childEnded = childProcess && WaitForSingleObject(childProcess, 1000) == WAIT_OBJECT_0;
+            // Waits on the processes' ends; the time is only a margin for a loaded machine.
+            toolEnded = toolProcess && WaitForSingleObject(toolProcess, 15000) == WAIT_OBJECT_0;
+            childEnded = childProcess && WaitForSingleObject(childProcess, 15000) == WAIT_OBJECT_0;
             if (toolProcess) CloseHandle(toolProcess);
             if (childProcess) CloseHandle(childProcess);
         });
@@ -223,10 +239,9 @@ TEST_F(ToolsTest, AToolThatReadsInputEnds) {
     EXPECT_EQ(shown, "stdin ended after 0 bytes\r\n");
 }
 
-// Set aside: it hangs now and then under Wine (about one full run in four),
-// most likely the two dialog drivers racing when the error box opens over
-// the output window; to be made deterministic before it runs again.
-TEST_F(ToolsTest, DISABLED_CommandsThatCannotStartSayWhy) {
+// The error box opens while the output window is still being made; each of
+// the two boxes has its own driver.
+TEST_F(ToolsTest, CommandsThatCannotStartSayWhy) {
     struct Case { const char *name; const char *stored; };  // nullptr: nothing stored
     const Case cases[] = {
         {"nothing stored", nullptr},
@@ -259,7 +274,7 @@ TEST_F(ToolsTest, BuilderStoresOnlyANonEmptyCommandLine) {
         shownAtStart = WindowText(GetDlgItem(dialog, IDC_BUILDER_EDIT));
         // The edit box fills the client area below the 60-pixel band, at any size.
         SetWindowPos(dialog, nullptr, 0, 0, 640, 420, SWP_NOMOVE | SWP_NOZORDER);
-        Sleep(200);
+        SettlePostedMessages(dialog);
         const HWND edit = GetDlgItem(dialog, IDC_BUILDER_EDIT);
         GetClientRect(dialog, &client);
         GetWindowRect(edit, &editInClient);
@@ -267,7 +282,7 @@ TEST_F(ToolsTest, BuilderStoresOnlyANonEmptyCommandLine) {
 
         SetControlText(dialog, IDC_BUILDER_EDIT, "");
         PressButton(dialog, IDC_BUILDER_ENTER);
-        Sleep(300);
+        SettlePostedMessages(dialog);  // the press has been handled
         openAfterEmptyEnter = IsWindow(dialog) && IsWindowVisible(dialog);
         SetControlText(dialog, IDC_BUILDER_EDIT, "ml /c /coff hello.asm\r\nsecond line");
         PressButton(dialog, IDC_BUILDER_ENTER);
@@ -311,9 +326,20 @@ TEST_F(ToolsTest, SelectedProgramStartsInItsOwnFolder) {
     EXPECT_TRUE(qf::SamePathName(stored, HelperPath())) << stored;
     EXPECT_EQ(App().document.filePath, "");  // the document's own path is untouched
 
+    // The program writes the marker on its own; the folder's change notices say when.
+    const HANDLE change = FindFirstChangeNotificationA(dir.path().c_str(), FALSE,
+                                                       FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE);
+    ASSERT_NE(change, INVALID_HANDLE_VALUE);
     Command(IDM_PROGRAM_RUN);
-    for (int i = 0; i < 200 && ReadBytes(marker).empty(); ++i) Sleep(50);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (ReadBytes(marker).empty() && std::chrono::steady_clock::now() < deadline) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (WaitForSingleObject(change, static_cast<DWORD>(std::max<long long>(left.count(), 0))) != WAIT_OBJECT_0) break;
+        FindNextChangeNotification(change);
+    }
+    FindCloseChangeNotification(change);
     const std::string folder = ReadBytes(marker);
+    ASSERT_FALSE(folder.empty()) << "the stored program wrote no marker within 15 s";
     EXPECT_TRUE(qf::SamePathName(folder, qf::FolderOf(HelperPath()))) << folder;
     SetEnvironmentVariableA("QF_TOOL_MARKER", nullptr);
 }
@@ -366,7 +392,9 @@ public:
             SendMessageA(edit, EM_SETSEL, 3, 3);
             PostMessageA(edit, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
             PostMessageA(edit, WM_LBUTTONUP, 0, at);
-            stillOpen = !WaitUntilGone(dialog, 1500);
+            SettlePostedMessages(dialog);  // the click has been handled and has asked for the jump
+            SettlePostedMessages(dialog);  // the jump has been handled
+            stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
             if (stillOpen) PostMessageA(dialog, WM_CLOSE, 0, 0);
         });
         Command(IDM_EXECUTE);

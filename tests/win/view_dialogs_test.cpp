@@ -125,24 +125,26 @@ TEST_F(ViewDialogsTest, FontsCancelAloneChangesNothingAndBoldWithoutTargetStaysU
 TEST_F(ViewDialogsTest, FontQualityOpensOnDefaultAndTakesEffectOnlyThroughTheFontsDialog) {
     std::string firstEntry;
     int qualityBeforeFontsOk = -1;
+    bool qualityClosed = false;
+    // The quality box opens over the fonts dialog; each has its own driver.
+    DialogDriver quality("Font Quality", [&](HWND box) {
+        char text[64] = {};
+        GetDlgItemTextA(box, IDC_QUALITY_LIST, text, sizeof(text));
+        firstEntry = text;
+        Choose(box, IDC_QUALITY_LIST, "ANTIALIASED_QUALITY");
+        SendMessageA(box, WM_COMMAND, IDC_QUALITY_OK, 0);
+        qualityClosed = WaitUntilGone(box);
+    });
     DialogDriver fonts("Fonts", [&](HWND dialog) {
         Choose(dialog, IDC_FONTS_TARGET, "General Text");
         PostMessageA(dialog, WM_COMMAND, IDC_FONTS_ADVANCED, 0);
-        HWND quality = nullptr;
-        for (int i = 0; i < 500 && !quality; ++i, Sleep(20)) quality = FindWindowA(nullptr, "Font Quality");
-        if (!quality) return;
-        Sleep(100);
-        char text[64] = {};
-        GetDlgItemTextA(quality, IDC_QUALITY_LIST, text, sizeof(text));
-        firstEntry = text;
-        Choose(quality, IDC_QUALITY_LIST, "ANTIALIASED_QUALITY");
-        SendMessageA(quality, WM_COMMAND, IDC_QUALITY_OK, 0);
-        for (int i = 0; i < 100 && IsWindow(quality); ++i) Sleep(20);
-        qualityBeforeFontsOk = qf::App().fonts.fontQuality;
+        if (quality.Wait()) qualityBeforeFontsOk = qf::App().fonts.fontQuality;
         PressButton(dialog, IDC_FONTS_OK);
     });
     Command(IDM_FONTS);
     ASSERT_TRUE(fonts.Wait());
+    ASSERT_TRUE(quality.Wait());
+    EXPECT_TRUE(qualityClosed) << "the quality box stayed open after OK";
     EXPECT_EQ(firstEntry, "DEFAULT_QUALITY");
     EXPECT_EQ(qualityBeforeFontsOk, 5);
     EXPECT_EQ(App().fonts.fontQuality, 4);
