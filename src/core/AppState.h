@@ -8,6 +8,7 @@
 
 #include "core/SciCall.h"
 #include "core/DocumentTypes.h"
+#include "core/EditorIds.h"
 
 namespace qf {
 
@@ -94,6 +95,14 @@ struct AppState {
         bool findDialogIsReplace = false;
         UINT findMessage = 0;
     } search;
+
+    // What the window is to show that the editor cannot tell. Features set
+    // it; the frame alone writes it to the window, after each command and
+    // after the editor's notifications (the one refresh path).
+    struct Window {
+        std::string title = kProgramTitle;
+        std::string statusNote;  // shown in the first status field while set
+    } window;
 
     struct Print {
         HGLOBAL printerDevMode = nullptr;
