@@ -16,6 +16,8 @@ inline constexpr COLORREF kLineNumberBack = RGB(0x5B, 0x5B, 0x5B);
 void SetUpEditor();
 void SetUpMargins();
 
+// The editor's reactions to its own notifications; the frame refreshes the
+// window after them.
 void HandleEditorNotification(const SCNotification &notification);
 
 }  // namespace qf

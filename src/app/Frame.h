@@ -26,6 +26,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void LayoutChildren(bool statusVisible, bool toolbarVisible);
 
+// Brings the window up to date with the state and the editor: the title, the
+// status fields and the toolbar's states, writing only what changed. Every
+// question it asks the editor is answered in constant time. Runs after every
+// command and after the editor's notifications of one message; the menu's
+// greying is decided when a menu opens.
+void RefreshWindow();
+
 // Runs the unsaved-changes question and, unless cancelled, the shutdown
 // sequence. Returns only when the user cancelled (or when a test replaced the
 // final step).

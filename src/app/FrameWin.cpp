@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/AppState.h"
+#include "core/WindowRefresh.h"
 #include "app/Commands.h"
 #include "app/EditorSetup.h"
 #include "bars/StatusBar.h"
@@ -27,10 +28,15 @@ namespace {
 
 ExitProcessFunction exitProcessFunction = [](UINT code) { ExitProcess(code); };
 
+// The title the window shows now, so a refresh that changes nothing writes nothing.
+std::string shownTitle;
+
 // The creation sequence of the frame (WM_CREATE); later steps rely on earlier ones.
 void CreateFrameContents(HWND window) {
     AppState &app = App();
     app.shell.mainWindow = window;
+    shownTitle = kProgramTitle;
+    windowRefreshFunction = RefreshWindow;
     DragAcceptFiles(window, TRUE);
 
     app.shell.menu = LoadMenuA(app.shell.instance, MAKEINTRESOURCEA(IDR_MAINMENU));
@@ -166,6 +172,17 @@ void LayoutChildren(bool statusVisible, bool toolbarVisible) {
     if (layout.autosizeToolbar && app.shell.toolbar) SendMessageA(app.shell.toolbar, TB_AUTOSIZE, 0, 0);
 }
 
+void RefreshWindow() {
+    AppState &app = App();
+    if (!app.shell.mainWindow) return;
+    if (app.window.title != shownTitle) {
+        shownTitle = app.window.title;
+        SetWindowTextA(app.shell.mainWindow, shownTitle.c_str());
+    }
+    if (app.view.statusBarVisible) UpdateStatusBarCaret();
+    if (app.view.toolbarVisible) UpdateToolbarState();
+}
+
 void Shutdown() {
     if (!AskToSave()) return;
     EndProgram();
@@ -176,6 +193,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_CREATE:
         CreateFrameContents(window);
+        RefreshWindow();
         break;
     case WM_ERASEBKGND: {
         // The class has no brush because the editor covers nearly everything;
@@ -205,14 +223,23 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_INITMENU:
         UpdateMenuState();
         break;
+    case WM_INITMENUPOPUP:
+        // A popup of the menu bar (not the window menu) is about to open.
+        if (!HIWORD(lParam)) UpdateMenuState();
+        break;
     case WM_COMMAND:
         DispatchCommand(LOWORD(wParam));
+        RefreshWindow();
         break;
     case WM_NOTIFY: {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
-        if (header->hwndFrom == app.shell.editorWindow)
+        if (header->hwndFrom == app.shell.editorWindow) {
+            // After a caret move or an edit, and when the text first becomes
+            // modified; not on every change of a long Replace All.
+            const bool wasModified = app.document.modified;
             HandleEditorNotification(*reinterpret_cast<const SCNotification *>(lParam));
-        else if (app.view.toolbarVisible && header->code == TTN_NEEDTEXTA)
+            if (header->code == SCN_UPDATEUI || app.document.modified != wasModified) RefreshWindow();
+        } else if (app.view.toolbarVisible && header->code == TTN_NEEDTEXTA)
             HandleToolbarTooltip(reinterpret_cast<NMTTDISPINFOA *>(lParam));
         break;
     }
@@ -221,6 +248,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_DROPFILES:
         OpenDroppedFile(reinterpret_cast<HDROP>(wParam));
+        RefreshWindow();
         return 0;
     case WM_QUERYENDSESSION:
         // Logging off or shutting down asks like Exit does; Cancel, or a save
@@ -234,7 +262,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     default:
         break;
     }
-    if (message == app.search.findMessage && message != 0) HandleFindMessage(lParam);
+    if (message == app.search.findMessage && message != 0) {
+        HandleFindMessage(lParam);
+        RefreshWindow();
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 

@@ -87,7 +87,9 @@ void UpdateStatusBarCaret() {
     const SciCall &sci = app.sci;
     const CaretFieldTexts texts = FormatCaretFields(ReadCaret(sci));
     WriteField(bar, kStatusPartSelection, texts.selection.text);
-    WriteField(bar, kStatusPartCaret, texts.caret.text);
+    // A long command's progress note stands in the caret's field while it runs.
+    const std::string &note = app.window.statusNote;
+    WriteField(bar, kStatusPartCaret, note.empty() ? texts.caret.text : note.c_str());
     WriteField(bar, kStatusPartLength, texts.length.text);
     WriteField(bar, kStatusPartEol, EolStatusText(app.document.eolMode));
     WriteField(bar, kStatusPartEncoding, EncodingStatusText(app.document.encoding));

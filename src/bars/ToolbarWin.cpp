@@ -57,8 +57,6 @@ void CreateToolbar() {
         button.fsStyle = entry.separator ? BTNS_SEP : BTNS_BUTTON;
         SendMessageA(toolbar, TB_ADDBUTTONSA, 1, reinterpret_cast<LPARAM>(&button));
     }
-    // A toolbar made while the document is modified says so at once.
-    if (app.document.modified) SetSaveButtonImage(kSaveImageModified);
     // Its real height now, so the layout that follows leaves it room.
     SendMessageA(toolbar, TB_AUTOSIZE, 0, 0);
     ShowWindow(toolbar, SW_SHOWNORMAL);
@@ -91,6 +89,8 @@ void UpdateToolbarState() {
     inputs.canUndo = sci(SCI_CANUNDO) != 0;
     inputs.canRedo = sci(SCI_CANREDO) != 0;
     for (const ButtonState &state : ToolbarButtonStates(inputs)) SetButtonState(toolbar, state);
+    const int save = app.document.modified ? kSaveImageModified : kSaveImageNormal;
+    if (SendMessageA(toolbar, TB_GETBITMAP, IDM_SAVE, 0) != save) SetSaveButtonImage(save);
 }
 
 void SetSaveButtonImage(int image) {

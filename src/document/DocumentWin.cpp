@@ -2,8 +2,6 @@
 #include "document/Document.h"
 
 #include "core/AppState.h"
-#include "bars/StatusBar.h"
-#include "bars/StatusFields.h"
 #include "document/Codec.h"
 #include "document/EolDetect.h"
 #include "document/FileCommands.h"
@@ -156,7 +154,6 @@ void SetEncoding(TextEncoding encoding) {
     const EncodingInfo info = InfoOf(encoding);
     app.sci(SCI_SETCODEPAGE, static_cast<uptr_t>(info.codePage));
     CheckMenuRadioItem(app.shell.menu, IDM_ENC_ANSI, IDM_ENC_UCS2LE, static_cast<UINT>(info.command), MF_BYCOMMAND);
-    SetStatusText(kStatusPartEncoding, EncodingStatusText(encoding));
     app.document.encoding = encoding;
     app.document.modified = true;
     UpdateTitle(TitleMode::Modified);
@@ -175,7 +172,6 @@ EolMode DetectEolMode() {
 
 void ApplyEolMode(EolMode mode) {
     AppState &app = App();
-    if (app.view.statusBarVisible) SetStatusText(kStatusPartEol, EolStatusText(mode));
     const int own = EolCommand(mode);
     for (int command : {IDM_EOL_WINDOWS, IDM_EOL_UNIX, IDM_EOL_MAC})
         EnableMenuItem(app.shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (command == own ? MF_GRAYED : MF_ENABLED));

@@ -15,6 +15,7 @@
 
 #include "core/AppState.h"
 #include "document/FileCommands.h"
+#include "core/WindowRefresh.h"
 #include "resources/ToolsIds.h"
 #include "settings/SettingsStore.h"
 #include "tools/ErrorLine.h"
@@ -230,6 +231,8 @@ void GoToSource(const Jump &jump) {
     if (!isOpen()) {
         if (!AskToSave()) return;
         OpenFileAtPath(jump.path, FileOrigin::Chosen);
+        // Not one of the frame's commands: the window shows the new file now.
+        RefreshWindowNow();
         if (!isOpen()) return;
     }
     const SciCall &sci = app.sci;
