@@ -86,9 +86,9 @@ bool ShowDocumentText(FileContent &content, std::string &error) {
     std::string &text = content.decoded.text;
     const std::size_t expected = text.size() + (content.rest ? content.rest->remaining() : 0);
     // Room for the whole text and its lines at once, rather than growing (and
-    // copying) step by step.
+    // copying) step by step, and room to type and to save in afterwards.
     if (expected > 0) {
-        app.sci(SCI_ALLOCATE, expected + 1);
+        app.sci(SCI_ALLOCATE, expected + kLoadRoomToGrow);
         app.sci(SCI_ALLOCATELINES, EstimateLineCount(text, expected));
     }
     if (!text.empty()) app.sci(SCI_APPENDTEXT, text.size(), text.data());
