@@ -24,7 +24,7 @@
 //                           disk, then the same with the copy flushed (no editor involved)
 //   styled                  waits until the editor has coloured the whole text
 //   save:<id>               WM_COMMAND <id>; done when the file on disk has been
-//                           rewritten to its full size and the window answers
+//                           rewritten to the text's length and the window answers
 //   lexer                   prints the editor pane's lexer number
 //   quit                    closes the editor (and ends it if it does not go)
 //
@@ -300,7 +300,9 @@ void WaitStyled() {
 
 void Save(const std::string &file, WPARAM id) {
     FILETIME before{};
-    const LONGLONG size = FileSize(file, &before);
+    FileSize(file, &before);
+    // The text's own bytes (the files are ANSI): typing before the Save changed the size.
+    const LONGLONG size = Ask(pane, kSciGetLength);
     Sleep(50);  // so that a rewrite shows in the time stamp
     const auto start = Clock::now();
     Ask(frame, WM_COMMAND, id);
