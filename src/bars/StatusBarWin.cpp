@@ -77,6 +77,8 @@ void LayoutStatusBarParts() {
     GetClientRect(bar, &client);
     const auto edges = StatusPartEdges(client.right);
     SendMessageA(bar, SB_SETPARTS, kStatusPartCount, reinterpret_cast<LPARAM>(edges.data()));
+    // Texts written before the bar had its fields went nowhere: write them all.
+    ForgetShownTexts();
     UpdateStatusBarCaret();
 }
 

@@ -212,6 +212,14 @@ TEST_F(BarsTest, ANewBarShowsEveryFieldAtOnce) {
     EXPECT_EQ(Field(4), "UCS-2 Big Endian");
 }
 
+TEST_F(BarsTest, ABarShownAtStartShowsEveryField) {
+    // Nothing stored yet: a first start shows the status bar.
+    StartFrame();
+    ASSERT_NE(StatusBar(), nullptr);
+    const char *const expected[] = {"line: 1  column: 1", "ch: 0", "sel: 0", "WINDOWS", "ANSI", " INS"};
+    for (int part = 0; part < 6; ++part) EXPECT_EQ(Field(part), expected[part]) << "field " << part;
+}
+
 TEST_F(BarsTest, SwitchesSetFlagMarkAndHandleTogether) {
     for (int round = 0; round < 2; ++round) {
         Command(IDM_STATUSBAR);
