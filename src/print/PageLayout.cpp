@@ -61,4 +61,9 @@ int AlignedLeft(const PixelBox &box, int textWidth, int alignment) {
     }
 }
 
+LineSpan SelectionLines(std::int64_t startLine, std::int64_t endLine, bool endsAtLineStart) {
+    const std::int64_t last = endsAtLineStart && endLine > startLine ? endLine - 1 : endLine;
+    return {startLine, std::max(startLine, last)};
+}
+
 }  // namespace qf

@@ -64,4 +64,13 @@ struct PageRange {
     bool Past(int page) const { return page > to; }
 };
 
+// The lines a printed selection covers, counted from 0: from the line holding
+// its start through the line holding its end, whole lines. A selection that
+// ends at the very start of a line (dragged down to the start of the next
+// line) ends with the line before it.
+struct LineSpan {
+    std::int64_t first = 0, last = 0;
+};
+LineSpan SelectionLines(std::int64_t startLine, std::int64_t endLine, bool endsAtLineStart);
+
 }  // namespace qf

@@ -182,8 +182,14 @@ public:
         start_ = 0;
         end_ = sci.Length();
         if (request_.Flags & PD_SELECTION) {
-            start_ = sci(SCI_GETSELECTIONSTART);
-            end_ = sci(SCI_GETSELECTIONEND);
+            // Whole lines; the component would also print the line the end
+            // stands at the start of.
+            const Sci_Position selectionEnd = sci(SCI_GETSELECTIONEND);
+            const Sci_Position endLine = sci(SCI_LINEFROMPOSITION, selectionEnd);
+            const LineSpan lines = SelectionLines(sci(SCI_LINEFROMPOSITION, sci(SCI_GETSELECTIONSTART)), endLine,
+                                                  selectionEnd == sci(SCI_POSITIONFROMLINE, endLine));
+            start_ = sci(SCI_POSITIONFROMLINE, lines.first);
+            end_ = sci(SCI_GETLINEENDPOSITION, lines.last);
         }
         if (request_.Flags & PD_PAGENUMS) range_ = PageRange{request_.nFromPage, request_.nToPage};
 

@@ -3,6 +3,7 @@
 #include "search/Find.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/AppState.h"
@@ -12,8 +13,37 @@ namespace qf {
 
 namespace {
 
-int FlagsOf(const FINDREPLACEA &request) {
-    return SearchFlagsFor((request.Flags & FR_MATCHCASE) != 0, (request.Flags & FR_WHOLEWORD) != 0);
+// A dialog text as the editor holds text. The dialogs give text in the ANSI
+// code page; a document held as UTF-8 (UTF-8 and UCS-2 files) needs the same
+// characters in UTF-8, or "café" is never found and a replacement writes a
+// lone 0xE9 into UTF-8 text. The result may be longer than the dialog's
+// field, so it is not put back there.
+std::string ForEditor(const char *field) {
+    const std::string text(field, strnlen(field, kMaxSearchText));
+    const UINT codePage = static_cast<UINT>(App().sci(SCI_GETCODEPAGE));
+    if (text.empty() || codePage == 0 || codePage == GetACP()) return text;
+    const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (units <= 0) return text;
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+    const int bytes = WideCharToMultiByte(codePage, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0) return text;
+    std::string converted(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(codePage, 0, wide.data(), units, converted.data(), bytes, nullptr, nullptr);
+    return converted;
+}
+
+// The editor's word characters: its defaults, or what a profile set.
+std::string WordCharacters() {
+    const SciCall &sci = App().sci;
+    std::string characters(static_cast<std::size_t>(sci(SCI_GETWORDCHARS)), '\0');
+    if (!characters.empty()) sci(SCI_GETWORDCHARS, 0, characters.data());
+    return characters;
+}
+
+int FlagsOf(const FINDREPLACEA &request, const std::string &searchText) {
+    return SearchFlagsFor((request.Flags & FR_MATCHCASE) != 0, (request.Flags & FR_WHOLEWORD) != 0,
+                          StartsWithWordCharacter(searchText, WordCharacters()));
 }
 
 // A handle left behind by a dialog that went away without telling us is
@@ -101,14 +131,15 @@ void HandleFindMessage(LPARAM lParam) {
 void SearchStep(const FINDREPLACEA &request) {
     AppState &app = App();
     const SciCall &sci = app.sci;
-    if (app.search.findText[0] == '\0') {
+    const std::string searchText = ForEditor(app.search.findText);
+    if (searchText.empty()) {
         MessageBeep(0);
         return;
     }
     const SearchRange range = SearchRangeFor((request.Flags & FR_DOWN) != 0, sci(SCI_GETCURRENTPOS),
                                              sci(SCI_GETSELECTIONSTART), sci(SCI_GETTEXTLENGTH));
-    Sci_TextToFindFull find = {{range.start, range.end}, app.search.findText, {0, 0}};
-    if (sci(SCI_FINDTEXTFULL, FlagsOf(request), &find) < 0) {
+    Sci_TextToFindFull find = {{range.start, range.end}, searchText.c_str(), {0, 0}};
+    if (sci(SCI_FINDTEXTFULL, FlagsOf(request, searchText), &find) < 0) {
         // No wrap-around: the caret and the selection stay.
         MessageBeep(0);
         return;
@@ -119,14 +150,15 @@ void SearchStep(const FINDREPLACEA &request) {
 void ReplaceSelection() {
     AppState &app = App();
     if (app.sci(SCI_GETSELECTIONEMPTY)) return;
-    app.sci(SCI_REPLACESEL, 0, app.search.replaceText);
+    app.sci(SCI_REPLACESEL, 0, ForEditor(app.search.replaceText).c_str());
 }
 
 unsigned long ReplaceAll(const FINDREPLACEA &request) {
     AppState &app = App();
     const SciCall &sci = app.sci;
-    if (app.search.findText[0] == '\0') return 0;
-    const int flags = FlagsOf(request);
+    const std::string searchText = ForEditor(app.search.findText);
+    if (searchText.empty()) return 0;
+    const int flags = FlagsOf(request, searchText);
 
     // The matches of the text as it stands, found first: a replacement never
     // makes the text next to it a match (or stops it being one), and each
@@ -137,7 +169,7 @@ unsigned long ReplaceAll(const FINDREPLACEA &request) {
     std::vector<Match> matches;
     const Sci_Position length = sci(SCI_GETTEXTLENGTH);
     for (Sci_Position position = 0; position < length;) {
-        Sci_TextToFindFull find = {{position, length}, app.search.findText, {0, 0}};
+        Sci_TextToFindFull find = {{position, length}, searchText.c_str(), {0, 0}};
         if (sci(SCI_FINDTEXTFULL, flags, &find) < 0) break;
         matches.push_back({find.chrgText.cpMin, find.chrgText.cpMax});
         position = find.chrgText.cpMax > find.chrgText.cpMin ? find.chrgText.cpMax : find.chrgText.cpMin + 1;
@@ -146,12 +178,13 @@ unsigned long ReplaceAll(const FINDREPLACEA &request) {
 
     // Front to back, each one shifted by what the earlier ones added or
     // removed, so the editor's gap moves forward only; one undo step.
-    const Sci_Position replaceLength = static_cast<Sci_Position>(std::strlen(app.search.replaceText));
+    const std::string replacement = ForEditor(app.search.replaceText);
+    const Sci_Position replaceLength = static_cast<Sci_Position>(replacement.size());
     Sci_Position shift = 0;
     sci(SCI_BEGINUNDOACTION);
     for (const Match &match : matches) {
         sci(SCI_SETTARGETRANGE, match.start + shift, match.end + shift);
-        sci(SCI_REPLACETARGET, replaceLength, app.search.replaceText);
+        sci(SCI_REPLACETARGET, replaceLength, replacement.c_str());
         shift += replaceLength - (match.end - match.start);
     }
     sci(SCI_ENDUNDOACTION);

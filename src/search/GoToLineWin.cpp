@@ -32,8 +32,12 @@ INT_PTR CALLBACK GoToLineProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
             // Signed, without a success flag: an empty or unreadable box is 0.
             const int requested = static_cast<int>(GetDlgItemInt(dialog, IDC_GOTO_LINE, nullptr, TRUE));
             const sptr_t caretLine = sci(SCI_LINEFROMPOSITION, sci(SCI_GETCURRENTPOS));
-            if (const auto line = GoToLineTarget(requested, sci(SCI_GETLINECOUNT), caretLine))
+            if (const auto line = GoToLineTarget(requested, sci(SCI_GETLINECOUNT), caretLine)) {
+                // A line inside a folded block: open what hides it, then the
+                // move scrolls it into view.
+                sci(SCI_ENSUREVISIBLEENFORCEPOLICY, *line);
                 sci(SCI_GOTOLINE, *line);
+            }
             EndDialog(dialog, 0);
             return TRUE;
         }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Scintilla.h"
 
@@ -12,11 +13,20 @@ namespace qf {
 
 // The same mapping in both directions. With neither option the search ignores
 // case but a match must begin a word, so "bar" does not stop inside "foobar".
-constexpr int SearchFlagsFor(bool matchCase, bool wholeWord) {
+// That rule only fits a text that itself begins with a word character: the
+// editor never counts a blank or a tab as a word's start, so "  eax" or
+// "\tpush" would never be found; such a text is searched for as it is.
+constexpr int SearchFlagsFor(bool matchCase, bool wholeWord, bool startsWithWordCharacter) {
     if (matchCase && wholeWord) return SCFIND_MATCHCASE | SCFIND_WHOLEWORD;
     if (matchCase) return SCFIND_MATCHCASE;
     if (wholeWord) return SCFIND_WHOLEWORD;
-    return SCFIND_WORDSTART;
+    return startsWithWordCharacter ? SCFIND_WORDSTART : 0;
+}
+
+// Whether the text's first byte is one of the editor's word characters (the
+// bytes it reports for SCI_GETWORDCHARS). An empty text does not.
+constexpr bool StartsWithWordCharacter(std::string_view text, std::string_view wordCharacters) {
+    return !text.empty() && wordCharacters.find(text.front()) != std::string_view::npos;
 }
 
 // The range handed to the editor for one Find Next / Find Previous. Down runs

@@ -110,5 +110,29 @@ TEST(PageLayout, PageRange) {
     EXPECT_TRUE(PageRange{}.Contains(65535));
 }
 
+TEST(PageLayout, SelectionLinesTable) {
+    struct Case {
+        const char *name;
+        std::int64_t startLine, endLine;
+        bool endsAtLineStart;
+        std::int64_t first, last;
+    };
+    const Case cases[] = {
+        {"dragged to the start of the next line", 9, 19, true, 9, 18},
+        {"ends inside a line", 9, 19, false, 9, 19},
+        {"ends at the end of a line", 9, 18, false, 9, 18},
+        {"inside one line", 4, 4, false, 4, 4},
+        {"one line with its line end", 4, 5, true, 4, 4},
+        {"starts and ends at one line start", 4, 4, true, 4, 4},
+        {"from inside a line to the next line's start", 0, 1, true, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LineSpan span = SelectionLines(c.startLine, c.endLine, c.endsAtLineStart);
+        EXPECT_EQ(span.first, c.first);
+        EXPECT_EQ(span.last, c.last);
+    }
+}
+
 }  // namespace
 }  // namespace qf

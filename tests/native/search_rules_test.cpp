@@ -8,20 +8,46 @@ using namespace qf;
 
 TEST(SearchRules, OptionsMapToEditorFlags) {
     struct Case {
-        bool matchCase, wholeWord;
+        bool matchCase, wholeWord, wordCharacterFirst;
         int flags;
     };
     const Case cases[] = {
-        {true, true, SCFIND_MATCHCASE | SCFIND_WHOLEWORD},
-        {true, false, SCFIND_MATCHCASE},
-        {false, true, SCFIND_WHOLEWORD},
-        {false, false, SCFIND_WORDSTART},
+        {true, true, true, SCFIND_MATCHCASE | SCFIND_WHOLEWORD},
+        {true, false, true, SCFIND_MATCHCASE},
+        {false, true, true, SCFIND_WHOLEWORD},
+        {false, false, true, SCFIND_WORDSTART},
+        // A text beginning with a blank, a tab or a sign is searched as it is.
+        {false, false, false, 0},
+        {true, false, false, SCFIND_MATCHCASE},
+        {false, true, false, SCFIND_WHOLEWORD},
+        {true, true, false, SCFIND_MATCHCASE | SCFIND_WHOLEWORD},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.matchCase << c.wholeWord);
-        EXPECT_EQ(SearchFlagsFor(c.matchCase, c.wholeWord), c.flags);
+        SCOPED_TRACE(testing::Message() << c.matchCase << c.wholeWord << c.wordCharacterFirst);
+        EXPECT_EQ(SearchFlagsFor(c.matchCase, c.wholeWord, c.wordCharacterFirst), c.flags);
     }
     EXPECT_EQ(SCFIND_WORDSTART, 0x00100000);
+}
+
+TEST(SearchRules, WordCharacterFirst) {
+    // The editor's own default set: letters, digits, '_' and every byte from 0x80.
+    std::string word = "_";
+    for (int c = 0; c < 256; ++c)
+        if (c >= 0x80 || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) word += static_cast<char>(c);
+    struct Case {
+        const char *text;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"eax", true}, {"_start", true}, {"9", true}, {"\xE9t\xE9", true}, {"\xC3\xA9t\xC3\xA9", true},
+        {"  eax", false}, {"\tpush", false}, {",", false}, {".if", false}, {"", false}, {"\r\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(StartsWithWordCharacter(c.text, word), c.expected);
+    }
+    // A profile's own set decides: with '.' counted, ".if" begins a word.
+    EXPECT_TRUE(StartsWithWordCharacter(".if", word + "."));
 }
 
 TEST(SearchRules, RangeRunsFromCaretDownAndFromSelectionStartUp) {

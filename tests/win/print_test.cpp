@@ -319,6 +319,38 @@ TEST_F(PrintTest, SelectionPrintsOnlyItsLines) {
     EXPECT_EQ(BodyLines(pages[0]), (std::vector<std::string>{"Line010", "Line011", "Line012"}));
 }
 
+TEST_F(PrintTest, SelectionEndingAtALineStartLeavesThatLineOut) {
+    SetText(NumberedLines(30));
+    const auto lines = [](int first, int last) {
+        std::vector<std::string> expected;
+        char line[16];
+        for (int i = first; i <= last; ++i) {
+            snprintf(line, sizeof line, "Line%03d", i);
+            expected.push_back(line);
+        }
+        return expected;
+    };
+    const struct {
+        const char *name;
+        sptr_t end;  // where the drag ended
+        std::vector<std::string> printed;
+    } cases[] = {
+        {"dragged to the start of line 20", Sci(SCI_POSITIONFROMLINE, 19), lines(10, 19)},
+        {"ending inside line 20", Sci(SCI_POSITIONFROMLINE, 19) + 3, lines(10, 20)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileA(JobFile().c_str());
+        Sci(SCI_SETSEL, Sci(SCI_POSITIONFROMLINE, 9), c.end);
+        const std::vector<PrintedPage> pages = PrintWith([](HWND dialog) {
+            SetCheck(dialog, kAllRadio, false);
+            SetCheck(dialog, kSelectionRadio, true);
+        });
+        ASSERT_EQ(pages.size(), 1u);
+        EXPECT_EQ(BodyLines(pages[0]), c.printed);
+    }
+}
+
 TEST_F(PrintTest, SelectionIsOfferedOnlyWithSelectedText) {
     SetText(NumberedLines(3));
     bool selectionEnabled = true;

@@ -2,6 +2,7 @@
 #include <optional>
 #include <vector>
 
+#include "TestFiles.h"
 #include "UiFixture.h"
 #include "resources/ResourceIds.h"
 #include "resources/SearchIds.h"
@@ -81,6 +82,12 @@ TEST_F(SearchTest, FindStepsFollowTheFlagsAndNeverWrap) {
         {"previous near the start", "bar bar", "bar", previous, {2, 2}, {2, 2}},
         {"previous finds nothing before the first", "bar bar", "bar", previous, {0, 3}, {0, 3}},
         {"match case upwards", "bar BAR", "bar", previous | FR_MATCHCASE, {7, 7}, {0, 3}},
+        // A text that does not begin with a word character is found as it is.
+        {"leading blanks", "mov  eax, 1", "  eax", next, {0, 0}, {3, 8}},
+        {"leading tab", "\tpush eax", "\tpush", next, {0, 0}, {0, 5}},
+        {"leading tab upwards", "x\tpush eax", "\tpush", previous, {11, 11}, {1, 6}},
+        {"sign after a sign", "x ,,b", ",b", next, {0, 0}, {3, 5}},
+        {"word start rule for a word after blanks", "  foobar bar", "bar", next, {0, 0}, {9, 12}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -196,6 +203,8 @@ TEST_F(SearchTest, ReplaceAllFindsTheMatchesOfTheTextAsItStood) {
         {"selection and caret do not limit it", "a b a", "a", "c", 0, "c b c", 2},
         {"nothing found", "abc", "x", "y", 0, "abc", 0},
         {"empty search text", "abc", "", "y", 0, "abc", 0},
+        {"blanks", "a  b    c", "  ", " ", 0, "a b  c", 3},
+        {"tabs", "\tpush eax\r\n\tpop eax", "\tp", " p", 0, " push eax\r\n pop eax", 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +228,94 @@ TEST_F(SearchTest, ReplaceAllWithoutMatchesShowsNothing) {
     DialogDriver done("Done", [](HWND box) { PressButton(box, IDOK); }, 1500);
     Request(FR_REPLACEALL);
     EXPECT_FALSE(done.Wait());
+}
+
+namespace {
+
+// Text in the ANSI code page, as the dialogs give it.
+std::string Ansi(const std::wstring &text) {
+    BOOL lossy = FALSE;
+    std::string bytes(text.size() * 2, '\0');
+    bytes.resize(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                                         static_cast<int>(bytes.size()), nullptr, &lossy)));
+    EXPECT_FALSE(lossy) << "the ANSI code page " << GetACP() << " lacks a character of the test text";
+    return bytes;
+}
+
+std::string Utf8(const std::wstring &text) {
+    std::string bytes(text.size() * 3, '\0');
+    bytes.resize(static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(),
+                                                         static_cast<int>(bytes.size()), nullptr, nullptr)));
+    return bytes;
+}
+
+std::string Ucs2(const std::wstring &text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (wchar_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF), high = static_cast<char>(unit >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// The dialogs hold ANSI text; a document held as UTF-8 gets the same
+// characters in UTF-8: found, replaced and saved as the file's encoding.
+TEST_F(SearchTest, AnsiTextsMeetTheDocumentInItsOwnEncoding) {
+    const std::wstring before = L"caf\u00E9 au lait, un caf\u00E9", after = L"th\u00E9 au lait, un th\u00E9";
+    struct Case {
+        const char *name;
+        std::string (*encode)(const std::wstring &);
+        std::string (*editorText)(const std::wstring &);
+    };
+    const Case cases[] = {
+        {"UTF-8", [](const std::wstring &t) { return "\xEF\xBB\xBF" + Utf8(t); }, Utf8},
+        {"UCS-2 LE", [](const std::wstring &t) { return Ucs2(t, false); }, Utf8},
+        {"UCS-2 BE", [](const std::wstring &t) { return Ucs2(t, true); }, Utf8},
+        {"ANSI", Ansi, Ansi},
+    };
+    qftest::TempDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("text.txt");
+        qftest::WriteBytes(path, c.encode(before));
+        StartFrame("\"" + path + "\"");
+        ASSERT_EQ(Text(), c.editorText(before));
+
+        SetFindText(Ansi(L"caf\u00E9").c_str());
+        strcpy(App().search.replaceText, Ansi(L"th\u00E9").c_str());
+        Select({0, 0});
+        Command(IDM_FINDNEXT);
+        const auto found = static_cast<sptr_t>(c.editorText(L"caf\u00E9").size());
+        ASSERT_EQ(Sel(), (Selection{0, found}));
+        qf::ReplaceSelection();
+        FINDREPLACEA request = {};
+        request.Flags = FR_REPLACEALL;
+        EXPECT_EQ(qf::ReplaceAll(request), 1u);
+        EXPECT_EQ(Text(), c.editorText(after));
+
+        Command(IDM_SAVE);
+        EXPECT_EQ(qftest::ReadBytes(path), c.encode(after));
+    }
+}
+
+// The dialog's field holds 255 characters; in UTF-8 they take twice the room,
+// and nothing of them is cut.
+TEST_F(SearchTest, LongTextsAreNotCutWhenConverted) {
+    Command(IDM_ENC_UTF8);
+    const std::wstring longest(255, L'\u00E9');
+    SetText(Utf8(std::wstring(300, L'\u00E9')));
+    const std::string find = Ansi(longest), replace = Ansi(std::wstring(255, L'\u00E8'));
+    ASSERT_EQ(find.size(), 255u) << "a single-byte ANSI code page";
+    ASSERT_EQ(replace.size(), 255u);
+    SetFindText(find.c_str());
+    strcpy(App().search.replaceText, replace.c_str());
+    FINDREPLACEA request = {};
+    request.Flags = FR_REPLACEALL;
+    EXPECT_EQ(qf::ReplaceAll(request), 1u);
+    EXPECT_EQ(Text(), Utf8(std::wstring(255, L'\u00E8') + std::wstring(45, L'\u00E9')));
 }
 
 class GoToLineTest : public SearchTest {
@@ -272,6 +369,31 @@ TEST_F(GoToLineTest, MovesToTheStartOfTheLineTyped) {
         EXPECT_EQ(Sel(), (Selection{expected, expected}));
         EXPECT_EQ(FindWindowA(nullptr, "Go to Line #"), nullptr);  // closed in every case
     }
+}
+
+TEST_F(GoToLineTest, UnfoldsWhatHidesTheLineAndShowsIt) {
+    std::string text;
+    for (int i = 0; i < 200; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        text += name + " proc\r\n    mov eax, " + std::to_string(i) + "\r\n    ret\r\n" + name + " endp\r\n";
+    }
+    Command(IDM_LANG_ASM);
+    SetText(text);
+    Sci(SCI_COLOURISE, 0, -1);
+    Command(IDM_FOLD_ALL);
+    const int target = 150 * 4 + 1;  // "mov eax, 150" inside the folded p150
+    ASSERT_FALSE(Sci(SCI_GETLINEVISIBLE, target));
+
+    Go(std::to_string(target + 1));
+    EXPECT_EQ(Sci(SCI_LINEFROMPOSITION, Sci(SCI_GETCURRENTPOS)), target);
+    EXPECT_TRUE(Sci(SCI_GETLINEVISIBLE, target));
+    const sptr_t shown = Sci(SCI_VISIBLEFROMDOCLINE, target), first = Sci(SCI_GETFIRSTVISIBLELINE);
+    EXPECT_GE(shown, first);
+    EXPECT_LT(shown, first + Sci(SCI_LINESONSCREEN)) << "the line is scrolled into view";
+    // Only what hid the line is opened.
+    EXPECT_TRUE(Sci(SCI_GETFOLDEXPANDED, 150 * 4));
+    EXPECT_FALSE(Sci(SCI_GETFOLDEXPANDED, 149 * 4));
+    EXPECT_FALSE(Sci(SCI_GETLINEVISIBLE, 151 * 4 + 1));
 }
 
 TEST_F(GoToLineTest, ClosingMovesNothing) {
