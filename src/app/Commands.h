@@ -1,10 +1,19 @@
 // Command dispatch, the menu's greying rules and the language commands.
 #pragma once
 
+#include <functional>
+
 namespace qf {
 
-// Runs the handler of a command number; numbers without one do nothing.
+// Runs the handler of a command number; numbers without one do nothing. A
+// command that arrives while another is still running (its dialog open) is
+// refused with a beep.
 void DispatchCommand(int command);
+
+// Runs handler as a command unless one is running already; false when refused.
+bool RunCommandAlone(const std::function<void()> &handler);
+// Whether a command is running (its dialog or message box may be open).
+bool CommandRunning();
 
 // Decides which menu items are grey before the menu opens.
 void UpdateMenuState();

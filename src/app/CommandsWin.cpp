@@ -2,6 +2,7 @@
 #include "app/Commands.h"
 
 #include <array>
+#include <functional>
 
 #include "core/AppState.h"
 #include "app/EditorSetup.h"
@@ -50,10 +51,12 @@ void ChooseLanguage(int command, Language language) {
 
 // Find Next and Find Previous go through the find message exactly as the
 // find dialog's own "Find Next" does.
+// (Handled here rather than sent as the find message, which the frame refuses
+// while a command runs: this one is running.)
 void RequestFind(DWORD flags) {
     AppState &app = App();
     app.search.findRequest.Flags = flags;
-    SendMessageA(app.shell.mainWindow, app.search.findMessage, 0, reinterpret_cast<LPARAM>(&app.search.findRequest));
+    HandleFindMessage(reinterpret_cast<LPARAM>(&app.search.findRequest));
 }
 
 void ChooseEncoding(TextEncoding encoding) {
@@ -179,10 +182,35 @@ bool IsMenuItemChecked(int command) {
     return (GetMenuState(App().shell.menu, static_cast<UINT>(command), MF_BYCOMMAND) & MF_CHECKED) != 0;
 }
 
+namespace {
+
+// Set while a command runs. A command that opens a dialog, a message box or
+// a progress box runs that box's own message loop, and that loop dispatches
+// whatever reaches the frame meanwhile (commands posted by another program or
+// a flood of keys, a close, a drop). Such a command would start inside the
+// running one, on state it has left half-done: a file loaded under an open
+// Save As or print job, a find dialog destroyed under its own message box. It
+// is refused: the user reaches the frame again once the box is closed.
+bool commandRunning = false;
+
+}  // namespace
+
+bool CommandRunning() { return commandRunning; }
+
+bool RunCommandAlone(const std::function<void()> &handler) {
+    if (commandRunning) return false;
+    commandRunning = true;
+    struct Done {
+        ~Done() { commandRunning = false; }
+    } done;
+    handler();
+    return true;
+}
+
 void DispatchCommand(int command) {
     for (const CommandEntry &entry : kCommands) {
         if (entry.command == command) {
-            entry.handler();
+            if (!RunCommandAlone(entry.handler)) MessageBeep(MB_OK);
             return;
         }
     }

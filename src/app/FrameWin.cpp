@@ -218,7 +218,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_CLOSE:
         // Never default processing: either cancelled or the process ends.
-        Shutdown();
+        // Like every command, it waits until the running one has closed its dialog.
+        if (!RunCommandAlone(Shutdown)) MessageBeep(MB_OK);
         return 0;
     case WM_INITMENU:
         UpdateMenuState();
@@ -228,6 +229,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (!HIWORD(lParam)) UpdateMenuState();
         break;
     case WM_COMMAND:
+        // A key's command (high word 1) normally passes the menu's greying on
+        // its way; while full screen has taken the menu bar off, it is checked here.
+        if (HIWORD(wParam) == 1 && !GetMenu(window) && app.shell.menu) {
+            UpdateMenuState();
+            if (GetMenuState(app.shell.menu, LOWORD(wParam), MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) break;
+        }
         DispatchCommand(LOWORD(wParam));
         RefreshWindow();
         break;
@@ -246,14 +253,20 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SETFOCUS:
         SetFocus(app.shell.editorWindow);
         break;
-    case WM_DROPFILES:
-        OpenDroppedFile(reinterpret_cast<HDROP>(wParam));
+    case WM_DROPFILES: {
+        const auto drop = reinterpret_cast<HDROP>(wParam);
+        if (!RunCommandAlone([drop] { OpenDroppedFile(drop); })) DragFinish(drop);
         RefreshWindow();
         return 0;
-    case WM_QUERYENDSESSION:
+    }
+    case WM_QUERYENDSESSION: {
         // Logging off or shutting down asks like Exit does; Cancel, or a save
-        // that did not happen, refuses the end of the session.
-        return AskToSave() ? TRUE : FALSE;
+        // that did not happen, refuses the end of the session. So does a
+        // command that still has its dialog open.
+        bool mayEnd = false;
+        RunCommandAlone([&mayEnd] { mayEnd = AskToSave(); });
+        return mayEnd ? TRUE : FALSE;
+    }
     case WM_ENDSESSION:
         // The question was asked on WM_QUERYENDSESSION: the session ends now,
         // so the settings are written without asking again.
@@ -263,7 +276,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     }
     if (message == app.search.findMessage && message != 0) {
-        HandleFindMessage(lParam);
+        // The find dialog stays usable while a command's modal dialog is open;
+        // its searches and replacements wait until that command has ended.
+        // Its closing is always taken note of.
+        const auto *request = reinterpret_cast<const FINDREPLACEA *>(lParam);
+        if (request && (request->Flags & FR_DIALOGTERM))
+            HandleFindMessage(lParam);
+        else if (!RunCommandAlone([lParam] { HandleFindMessage(lParam); }))
+            MessageBeep(MB_OK);
         RefreshWindow();
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -62,6 +62,7 @@ struct AppState {
         bool fullScreen = false;
         WINDOWPLACEMENT savedPlacement = {};
         HWND taskbarWindow = nullptr;
+        LONG_PTR savedStyle = 0;  // the frame's style before the mode, given back after it
     } fullScreen;
 
     struct Document {

@@ -24,13 +24,23 @@ enum : DWORD {
 
 constexpr char kRecordProgram[] = "Program";                 // the program's file name, as registered
 constexpr char kRecordProgramCreated[] = "ProgramCreated";  // 1: Applications\<program> is ours
+constexpr char kRecordParentsCreated[] = "ParentsCreated";  // kCreated*Parent bits
+
+// Bits of the parents' record value: shared keys above the entries that did not
+// exist until the program made an entry below them.
+enum : DWORD {
+    kCreatedClassesParent = 1,       // Software\Classes
+    kCreatedApplicationsParent = 2,  // Software\Classes\Applications
+};
 
 struct Record {
     std::string program;  // empty when nothing is registered
     bool programCreated = false;
     std::map<std::string, DWORD> extensions;  // "asm" -> kCreated* bits
+    DWORD parentsCreated = 0;                 // kCreated*Parent bits
 };
 
+std::string ApplicationsPath() { return std::string(kUserClassesPath) + "\\Applications"; }
 std::string ClassesPath(const std::string &relative) { return std::string(kUserClassesPath) + "\\" + relative; }
 std::string ApplicationPath(const std::string &program) { return ClassesPath("Applications\\" + program); }
 std::string ExtensionPath(const std::string &extension) { return ClassesPath("." + extension); }
@@ -99,6 +109,9 @@ Record ReadRecord() {
             if (IsPlainProgramFileName(program)) record.program = program;
         } else if (valueName == kRecordProgramCreated && type == REG_DWORD && dataSize == 4) {
             record.programCreated = *reinterpret_cast<const DWORD *>(data) == 1;
+        } else if (valueName == kRecordParentsCreated && type == REG_DWORD && dataSize == 4) {
+            record.parentsCreated =
+                *reinterpret_cast<const DWORD *>(data) & (kCreatedClassesParent | kCreatedApplicationsParent);
         } else if (valueName.size() > 1 && valueName[0] == '.' && type == REG_DWORD && dataSize == 4) {
             const std::string extension = valueName.substr(1);
             if (IsPlainExtension(extension)) {
@@ -128,6 +141,25 @@ void DeleteRecordValue(const std::string &name) {
     RegDeleteValueA(owner.get(), name.c_str());
 }
 
+// Notes in the record which of the shared parents the program is about to
+// create: those that do not exist yet. Called before the entry below them is made.
+bool NoteParentsToCreate(Record &record, DWORD parents) {
+    DWORD added = 0;
+    if ((parents & kCreatedClassesParent) && !KeyExists(kUserClassesPath)) added |= kCreatedClassesParent;
+    if ((parents & kCreatedApplicationsParent) && !KeyExists(ApplicationsPath())) added |= kCreatedApplicationsParent;
+    if ((record.parentsCreated | added) == record.parentsCreated) return true;
+    record.parentsCreated |= added;
+    return WriteRecordNumber(kRecordParentsCreated, record.parentsCreated);
+}
+
+// Takes away the shared parents the program created, when they are empty
+// again; a parent that holds anything of someone else's stays.
+void RemoveCreatedParents(const Record &record) {
+    if (record.parentsCreated & kCreatedApplicationsParent) DeleteIfEmpty(ApplicationsPath());
+    if (record.parentsCreated & kCreatedClassesParent) DeleteIfEmpty(kUserClassesPath);
+    DeleteRecordValue(kRecordParentsCreated);
+}
+
 // Takes away what the program added for one extension, innermost key first.
 void RemoveExtension(const std::string &program, const std::string &extension, DWORD created) {
     if (!program.empty() && (created & kCreatedProgramKey)) DeleteIfEmpty(ListPath(extension) + "\\" + program);
@@ -138,7 +170,8 @@ void RemoveExtension(const std::string &program, const std::string &extension, D
 
 // Adds the program to the extension's open-with list and records which keys
 // were new. Returns false when the entry could not be made.
-bool AddExtension(const std::string &program, const std::string &extension) {
+bool AddExtension(Record &record, const std::string &program, const std::string &extension) {
+    if (!NoteParentsToCreate(record, kCreatedClassesParent)) return false;
     DWORD created = 0;
     bool isNew = false;
     const RegistryKey extensionKey = CreateKey(ExtensionPath(extension), isNew);
@@ -161,6 +194,7 @@ bool AddApplication(Record &record, const std::string &programPath, const std::s
         if (KeyExists(ApplicationPath(program))) {
             record.programCreated = false;
         } else {
+            if (!NoteParentsToCreate(record, kCreatedClassesParent | kCreatedApplicationsParent)) return false;
             bool isNew = false;
             const RegistryKey key = CreateKey(ApplicationPath(program), isNew);
             if (!key) return false;
@@ -181,9 +215,22 @@ bool AddApplication(Record &record, const std::string &programPath, const std::s
                                      static_cast<DWORD>(text.size() + 1)) == ERROR_SUCCESS;
 }
 
+// Takes away the application entry the program made: its open command, then
+// each of its keys that is empty after that. Anything someone else put there
+// keeps the keys holding it.
 void RemoveApplication(const Record &record) {
     if (record.programCreated && IsPlainProgramFileName(record.program)) {
-        RegDeleteTreeA(HKEY_CURRENT_USER, ApplicationPath(record.program).c_str());
+        const std::string application = ApplicationPath(record.program);
+        const std::string command = application + "\\shell\\open\\command";
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_CURRENT_USER, command.c_str(), 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
+            const RegistryKey owner(key);
+            RegDeleteValueA(owner.get(), nullptr);
+        }
+        DeleteIfEmpty(command);
+        DeleteIfEmpty(application + "\\shell\\open");
+        DeleteIfEmpty(application + "\\shell");
+        DeleteIfEmpty(application);
     }
     DeleteRecordValue(kRecordProgram);
     DeleteRecordValue(kRecordProgramCreated);
@@ -224,6 +271,7 @@ bool SyncOpenWith(bool on, const ExtensionListTexts &lists) {
     if (dropAll) {
         if (!record.program.empty()) changed = true;
         RemoveApplication(record);
+        RemoveCreatedParents(record);
         record = Record{};
         // An emptied record leaves no key of the program's behind.
         DeleteIfEmpty(kOpenWithRecordPath);
@@ -234,7 +282,7 @@ bool SyncOpenWith(bool on, const ExtensionListTexts &lists) {
         ok = AddApplication(record, programPath, program) && ok;
         for (const std::string &extension : wanted) {
             if (record.extensions.count(extension) != 0) continue;
-            ok = AddExtension(program, extension) && ok;
+            ok = AddExtension(record, program, extension) && ok;
         }
         changed = true;
     }

@@ -1,10 +1,17 @@
 // The tool output window (dialog 2001): runs the stored command line as a
 // hidden process and shows what it writes, while it writes it. A double-click
 // on a message line that names a source position goes there.
+//
+// The output box is a read-only editing component: appending to it costs the
+// same however much it holds already (an edit box redoes its whole text on
+// every insertion). A reader thread collects what the tool writes; the window
+// takes it in batches on a timer, never longer than a few tens of
+// milliseconds at a time, so the editor keeps answering while a tool floods it.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -13,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Scintilla.h"
 #include "core/AppState.h"
 #include "document/FileCommands.h"
 #include "core/WindowRefresh.h"
@@ -28,10 +36,15 @@ namespace {
 constexpr int kOutputHeight = 200;
 constexpr int kOffsetX = 2;   // from the main window's restored left edge
 constexpr int kOffsetY = 44;  // from its top: just under the menu bar
-constexpr DWORD kReadSize = 1024;
-constexpr UINT kOutputArrived = WM_APP + 1;  // the reader thread has queued output
+constexpr DWORD kReadSize = 64 * 1024;
 constexpr UINT kJumpRequested = WM_APP + 2;  // a double-click in the output box
 constexpr UINT_PTR kSubclassId = 1;
+constexpr UINT_PTR kAppendTimer = 1;
+constexpr UINT kAppendIntervalMs = 20;
+// Output is appended in slices of this size until the time below is used up;
+// what is left waits for the next tick, after the window's other messages.
+constexpr std::size_t kAppendSlice = 256 * 1024;
+constexpr auto kAppendTimeBudget = std::chrono::milliseconds(40);
 
 struct HandleCloser {
     void operator()(HANDLE handle) const {
@@ -45,24 +58,27 @@ using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 // own reference and finds the window gone.
 struct OutputQueue {
     std::mutex mutex;
-    std::string pending;
+    // The reads, in order: one string growing to megabytes would be copied
+    // under the lock each time it grows.
+    std::vector<std::string> pending;
     HWND window = nullptr;
+    bool ended = false;  // the pipe has closed: nothing more will come
 };
 
 void ReadUntilPipeEnds(HANDLE readEnd, std::shared_ptr<OutputQueue> queue) {
     UniqueHandle owned(readEnd);
-    char buffer[kReadSize];
+    std::vector<char> buffer(kReadSize);
     for (;;) {
         DWORD read = 0;
-        if (!ReadFile(readEnd, buffer, kReadSize, &read, nullptr)) break;  // every writer has gone
+        if (!ReadFile(readEnd, buffer.data(), kReadSize, &read, nullptr)) break;  // every writer has gone
         if (read == 0) continue;
+        std::string piece(buffer.data(), read);
         std::lock_guard<std::mutex> lock(queue->mutex);
         if (!queue->window) break;
-        const bool wasEmpty = queue->pending.empty();
-        queue->pending.append(buffer, read);
-        // One notice per batch: the window takes everything queued at once.
-        if (wasEmpty) PostMessageA(queue->window, kOutputArrived, 0, 0);
+        queue->pending.push_back(std::move(piece));
     }
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    queue->ended = true;
 }
 
 // One run of a command: the process in a job of its own, so that ending the
@@ -164,21 +180,82 @@ struct Jump {
 struct OutputWindow {
     ToolRun run;
     std::optional<Jump> jump;
+    std::vector<std::string> backlog;  // taken from the reader, not shown yet
+    std::size_t backlogShown = 0;      // how many of its pieces are shown
 };
 
 OutputWindow *StateOf(HWND dialog) {
     return reinterpret_cast<OutputWindow *>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
-// Appends text at the end of the box, whatever the caret was moved to.
-// Zero bytes would end the text the edit box takes, so they are left out
-// rather than cutting the output short.
-void AppendOutput(HWND edit, std::string text) {
-    std::erase(text, '\0');
-    if (text.empty()) return;
-    const int length = GetWindowTextLengthA(edit);
-    SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(length), static_cast<LPARAM>(length));
-    SendMessageA(edit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+sptr_t Box(HWND box, unsigned message, uptr_t wParam = 0, sptr_t lParam = 0) {
+    return SendMessageA(box, message, wParam, lParam);
+}
+
+// White on black, in the dialog's own font, read-only, no margins and no undo
+// history (a build log of many megabytes would double in it). The tool's
+// bytes are shown as they are, in the system's ANSI code page.
+void SetUpOutputBox(HWND box) {
+    Box(box, SCI_SETCODEPAGE, 0);
+    Box(box, SCI_SETUNDOCOLLECTION, 0);
+    Box(box, SCI_SETMODEVENTMASK, 0);
+    for (int margin = 0; margin < 5; ++margin) Box(box, SCI_SETMARGINWIDTHN, margin, 0);
+    Box(box, SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<sptr_t>("Courier New"));
+    Box(box, SCI_STYLESETSIZE, STYLE_DEFAULT, 8);
+    Box(box, SCI_STYLESETBOLD, STYLE_DEFAULT, 1);
+    Box(box, SCI_STYLESETFORE, STYLE_DEFAULT, RGB(0xFF, 0xFF, 0xFF));
+    Box(box, SCI_STYLESETBACK, STYLE_DEFAULT, RGB(0, 0, 0));
+    Box(box, SCI_STYLECLEARALL);
+    Box(box, SCI_SETCARETFORE, RGB(0xFF, 0xFF, 0xFF));
+    // As the text box it replaces: a vertical scroll bar, and the view
+    // follows the caret sideways.
+    Box(box, SCI_SETHSCROLLBAR, 0);
+    Box(box, SCI_CLEARALL);
+    Box(box, SCI_SETREADONLY, 1);
+}
+
+// Appends text at the end of the box. The view follows the end while the
+// caret is there; a caret the user has put elsewhere stays. Zero bytes are
+// left out, as a text box would end the text at them.
+void AppendOutput(HWND box, const char *text, std::size_t size) {
+    std::string chunk(text, size);
+    std::erase(chunk, '\0');
+    if (chunk.empty()) return;
+    const sptr_t end = Box(box, SCI_GETLENGTH);
+    const bool followEnd = Box(box, SCI_GETCURRENTPOS) == end && Box(box, SCI_GETANCHOR) == end;
+    Box(box, SCI_SETREADONLY, 0);
+    Box(box, SCI_APPENDTEXT, chunk.size(), reinterpret_cast<sptr_t>(chunk.data()));
+    Box(box, SCI_SETREADONLY, 1);
+    if (followEnd) Box(box, SCI_GOTOPOS, Box(box, SCI_GETLENGTH));
+}
+
+// One timer tick: shows what has arrived, slice by slice, within the time
+// budget. Stops the timer once the tool's output has ended and all is shown.
+void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
+    const HWND box = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+    const auto start = std::chrono::steady_clock::now();
+    bool ended = false;
+    do {
+        if (state.backlogShown == state.backlog.size()) {
+            state.backlog.clear();
+            state.backlogShown = 0;
+            const std::shared_ptr<OutputQueue> queue = state.run.Queue();
+            if (!queue) {
+                ended = true;
+                break;
+            }
+            std::lock_guard<std::mutex> lock(queue->mutex);
+            state.backlog.swap(queue->pending);
+            ended = queue->ended;
+            if (state.backlog.empty()) break;
+        }
+        // Pieces are joined up to a slice, so that one append carries many reads.
+        std::string slice;
+        while (state.backlogShown < state.backlog.size() && slice.size() < kAppendSlice)
+            slice += state.backlog[state.backlogShown++];
+        AppendOutput(box, slice.data(), slice.size());
+    } while (std::chrono::steady_clock::now() - start < kAppendTimeBudget);
+    if (ended && state.backlogShown == state.backlog.size()) KillTimer(dialog, kAppendTimer);
 }
 
 std::string FullPath(const std::string &path) {
@@ -196,17 +273,16 @@ bool IsExistingFile(const std::string &path) {
 // The source position named by the line under the caret, when that file exists.
 // A relative name is taken against the open document's folder first, then
 // against the folder the tool ran in (the editor's own).
-std::optional<Jump> JumpFromCaretLine(HWND edit) {
-    const LRESULT lineIndex = SendMessageA(edit, EM_LINEFROMCHAR, static_cast<WPARAM>(-1), 0);
-    const LRESULT start = SendMessageA(edit, EM_LINEINDEX, static_cast<WPARAM>(lineIndex), 0);
-    const LRESULT length = SendMessageA(edit, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
-    if (start < 0 || length <= 0) return std::nullopt;
-    const WORD capacity = static_cast<WORD>(std::min<LRESULT>(length, 4096));
-    std::vector<char> text(static_cast<std::size_t>(capacity) + sizeof(WORD) + 1, '\0');
-    std::memcpy(text.data(), &capacity, sizeof(WORD));
-    const LRESULT copied = SendMessageA(edit, EM_GETLINE, static_cast<WPARAM>(lineIndex), reinterpret_cast<LPARAM>(text.data()));
-    const std::optional<ErrorLocation> location =
-        ParseErrorLine(std::string_view(text.data(), static_cast<std::size_t>(std::max<LRESULT>(copied, 0))));
+std::optional<Jump> JumpFromCaretLine(HWND box) {
+    const sptr_t line = Box(box, SCI_LINEFROMPOSITION, static_cast<uptr_t>(Box(box, SCI_GETCURRENTPOS)));
+    const sptr_t start = Box(box, SCI_POSITIONFROMLINE, static_cast<uptr_t>(line));
+    const sptr_t end = std::min<sptr_t>(Box(box, SCI_GETLINEENDPOSITION, static_cast<uptr_t>(line)), start + 4096);
+    if (start < 0 || end <= start) return std::nullopt;
+    std::string text(static_cast<std::size_t>(end - start) + 1, '\0');
+    Sci_TextRangeFull range = {{start, end}, text.data()};
+    Box(box, SCI_GETTEXTRANGEFULL, 0, reinterpret_cast<sptr_t>(&range));
+    text.resize(static_cast<std::size_t>(end - start));
+    const std::optional<ErrorLocation> location = ParseErrorLine(text);
     if (!location) return std::nullopt;
 
     std::vector<std::string> candidates;
@@ -247,6 +323,9 @@ void GoToSource(const Jump &jump) {
 
 LRESULT CALLBACK OutputEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
     if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, OutputEditProc, kSubclassId);
+    // The box is read-only and wants no keys but the moving ones: Esc and
+    // Enter go to the window, which closes on Esc, as with a text box.
+    if (message == WM_GETDLGCODE) return DLGC_WANTARROWS | DLGC_HASSETSEL;
     const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
     // After the box's own handling, which has put the caret on the clicked line.
     if (message == WM_LBUTTONDBLCLK) PostMessageA(GetParent(edit), kJumpRequested, 0, 0);
@@ -271,25 +350,16 @@ INT_PTR CALLBACK OutputWindowProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         auto *state = reinterpret_cast<OutputWindow *>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         PlaceUnderMenuBar(dialog);
-        const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
-        // A build log of several megabytes is shown whole (0: the largest limit).
-        SendMessageA(edit, EM_SETLIMITTEXT, 0, 0);
-        SendMessageA(edit, EM_SETSEL, 0, 0);
-        SetWindowSubclass(edit, OutputEditProc, kSubclassId, 0);
-        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+        const HWND box = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+        SetUpOutputBox(box);
+        SetWindowSubclass(box, OutputEditProc, kSubclassId, 0);
         state->run.Start(dialog, SettingsStore::ReadTextBytes(SettingsKey, settings::kCommandLine));
+        SetTimer(dialog, kAppendTimer, kAppendIntervalMs, nullptr);
         return TRUE;
     }
-    case kOutputArrived: {
-        const std::shared_ptr<OutputQueue> queue = StateOf(dialog)->run.Queue();
-        std::string text;
-        if (queue) {
-            std::lock_guard<std::mutex> lock(queue->mutex);
-            text.swap(queue->pending);
-        }
-        AppendOutput(GetDlgItem(dialog, IDC_OUTPUT_EDIT), std::move(text));
+    case WM_TIMER:
+        if (wParam == kAppendTimer) ShowArrivedOutput(dialog, *StateOf(dialog));
         return TRUE;
-    }
     case kJumpRequested: {
         OutputWindow *state = StateOf(dialog);
         state->jump = JumpFromCaretLine(GetDlgItem(dialog, IDC_OUTPUT_EDIT));

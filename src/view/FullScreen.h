@@ -1,5 +1,5 @@
-// Full-screen mode: the frame fills the primary screen with its caption,
-// menu and borders pushed off it, and the taskbar is hidden.
+// Full-screen mode: the frame covers the monitor it is on, without caption,
+// menu bar or borders, and the taskbar is hidden.
 #pragma once
 
 namespace qf {

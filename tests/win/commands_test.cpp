@@ -1,5 +1,14 @@
-// Menu greying, the language commands' text refresh and the modified mark.
+// Menu greying, the language commands' text refresh, the modified mark, and
+// commands that arrive while another command's dialog is open.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "UiFixture.h"
@@ -191,4 +200,123 @@ TEST_F(CommandsTest, EncodingCommandsCarryTheRadioMark) {
         Command(c.command);
         EXPECT_FALSE(App().document.modified);
     }
+}
+
+namespace {
+
+// Cancels every dialog and message box of the test's thread, whichever
+// appears, for as long as it lives: IDCANCEL first, WM_CLOSE for a dialog
+// that does not take IDCANCEL. The one driver of all dialogs in the tests
+// below.
+class DialogCanceller {
+public:
+    explicit DialogCanceller(DWORD threadId) : threadId_(threadId) {
+        thread_ = std::thread([this] {
+            while (!stop_) {
+                open_ = 0;
+                EnumThreadWindows(threadId_, Visit, reinterpret_cast<LPARAM>(this));
+                mostOpen_ = std::max(mostOpen_, open_);
+                Sleep(10);
+            }
+        });
+    }
+    ~DialogCanceller() { Stop(); }
+    void Stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    // Captions of the dialogs seen, for messages.
+    std::string Seen() const {
+        std::string list;
+        for (const std::string &caption : seen_) list += "\"" + caption + "\" ";
+        return list;
+    }
+    // The most modal dialogs seen open at one time (the modeless Find and
+    // Replace dialogs not counted): one means no command started inside another.
+    int MostOpenAtOnce() const { return mostOpen_; }
+
+private:
+    static BOOL CALLBACK Visit(HWND window, LPARAM lParam) {
+        auto *self = reinterpret_cast<DialogCanceller *>(lParam);
+        char className[64] = {};
+        GetClassNameA(window, className, sizeof(className));
+        if (std::string(className) != "#32770" || !IsWindowVisible(window)) return TRUE;
+        char caption[256] = {};
+        GetWindowTextA(window, caption, sizeof(caption));
+        if (std::string(caption) != "Find" && std::string(caption) != "Replace") ++self->open_;
+        const auto now = std::chrono::steady_clock::now();
+        auto [entry, isNew] = self->firstSeen_.try_emplace(window, now);
+        if (isNew) {
+            self->seen_.insert(caption);
+            PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+        } else if (now - entry->second > std::chrono::milliseconds(300)) {
+            PostMessageA(window, WM_CLOSE, 0, 0);
+            entry->second = now;
+        }
+        return TRUE;
+    }
+
+    DWORD threadId_;
+    std::atomic<bool> stop_{false};
+    std::map<HWND, std::chrono::steady_clock::time_point> firstSeen_;
+    std::set<std::string> seen_;
+    int open_ = 0;
+    int mostOpen_ = 0;
+    std::thread thread_;
+};
+
+bool AnyDialogOpen(DWORD threadId) {
+    bool open = false;
+    EnumThreadWindows(
+        threadId,
+        [](HWND window, LPARAM lParam) -> BOOL {
+            char className[64] = {};
+            GetClassNameA(window, className, sizeof(className));
+            if (std::string(className) == "#32770" && IsWindowVisible(window)) *reinterpret_cast<bool *>(lParam) = true;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&open));
+    return open;
+}
+
+}  // namespace
+
+// Every command number, posted in batches as a flood of keys or another
+// program would, with every dialog cancelled as it appears: commands arrive
+// while other commands' dialogs are still open. The editor must come through
+// alive, with the unsaved document still held and still marked.
+TEST_F(CommandsTest, AStormOfCommandsWithEveryDialogCancelledLeavesTheEditorWhole) {
+    const std::string kept = "mov eax, 1\r\n";
+    SetText(kept);
+    Sci(SCI_EMPTYUNDOBUFFER);
+    Type("typed and never saved");
+    ASSERT_TRUE(App().document.modified);
+    const DWORD thread = GetCurrentThreadId();
+    DialogCanceller canceller(thread);
+    constexpr int kBatch = 256;
+    for (int first = 0; first < 2048; first += kBatch) {
+        for (int command = first; command < first + kBatch; ++command)
+            PostMessageA(Frame(), WM_COMMAND, static_cast<WPARAM>(command), 0);
+        Pump();
+        ASSERT_TRUE(IsWindow(Frame())) << "after the batch from " << first;
+    }
+    // The modeless Find and Replace dialogs go through the ordinary loop.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (AnyDialogOpen(thread) && std::chrono::steady_clock::now() < deadline) {
+        Pump();
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    }
+    Pump();
+    canceller.Stop();
+    EXPECT_FALSE(AnyDialogOpen(thread)) << "a dialog stayed open; seen: " << canceller.Seen();
+    EXPECT_EQ(canceller.MostOpenAtOnce(), 1) << "dialogs opened inside other commands' dialogs";
+    EXPECT_FALSE(exited);
+    EXPECT_TRUE(App().document.modified);
+    EXPECT_EQ(Title().back(), '*');
+    DWORD_PTR length = 0;
+    EXPECT_NE(SendMessageTimeoutA(Editor(), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length), 0);
+    // Undo leads back to the document as it was: nothing replaced it behind its history.
+    for (int i = 0; i < 10000 && Sci(SCI_CANUNDO); ++i) Sci(SCI_UNDO);
+    EXPECT_EQ(Text(), kept) << "seen: " << canceller.Seen();
+    std::printf("dialogs seen in the storm: %s\n", canceller.Seen().c_str());
 }

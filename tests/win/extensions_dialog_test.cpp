@@ -398,3 +398,48 @@ TEST_F(ExtensionsDialogTest, GarbageInTheRecordNeverNamesOtherKeys) {
     EXPECT_TRUE(ClassKeyExists(".x\\OpenWithList\\victim.exe"));
     RegDeleteTreeA(HKEY_CURRENT_USER, (std::string(kClasses) + "Applications\\victim.exe").c_str());
 }
+
+// Switching off takes away every key the program created, the shared
+// Applications key too when the program made it, and no key that was there
+// before or that someone else has put something into since.
+TEST_F(ExtensionsDialogTest, SwitchingOffRemovesOnlyTheEmptyKeysTheProgramCreated) {
+    const std::string program = ProgramName();
+    const std::string applications = std::string(kClasses) + "Applications";
+    const qf::ExtensionListTexts lists = {"asm", "", "", "", ""};
+    struct Case {
+        const char *name;
+        bool applicationsBefore;     // Applications exists before the switch is turned on
+        const char *otherEntry;      // a sub-key of Applications that is someone else's
+        bool addedToProgramKey;      // someone adds to Applications\<program> while it is on
+    };
+    const Case cases[] = {
+        {"no Applications key before", false, nullptr, false},
+        {"an empty Applications key before", true, nullptr, false},
+        {"another program's entry before", true, "other.exe", false},
+        {"someone else's value in the program's entry", false, nullptr, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Only an empty key can go: the test never removes anything of the prefix's own.
+        RegDeleteKeyA(HKEY_CURRENT_USER, applications.c_str());
+        ASSERT_FALSE(ClassKeyExists("Applications")) << "the test prefix holds entries under Applications";
+        if (c.applicationsBefore) MakeClassKey("Applications");
+        if (c.otherEntry) MakeClassKey(std::string("Applications\\") + c.otherEntry);
+
+        ASSERT_TRUE(qf::SyncOpenWith(true, lists));
+        ASSERT_TRUE(ClassKeyExists("Applications\\" + program + "\\shell\\open\\command"));
+        ASSERT_TRUE(ClassKeyExists(".asm\\OpenWithList\\" + program));
+        if (c.addedToProgramKey) MakeClassKey("Applications\\" + program + "\\SupportedTypes");
+        ASSERT_TRUE(qf::SyncOpenWith(false, lists));
+
+        EXPECT_FALSE(ClassKeyExists(".asm"));
+        EXPECT_FALSE(ClassKeyExists("Applications\\" + program + "\\shell"));
+        EXPECT_EQ(ClassKeyExists("Applications\\" + program + "\\SupportedTypes"), c.addedToProgramKey);
+        EXPECT_EQ(ClassKeyExists("Applications"), c.applicationsBefore || c.addedToProgramKey);
+        if (c.otherEntry) EXPECT_TRUE(ClassKeyExists(std::string("Applications\\") + c.otherEntry));
+        EXPECT_FALSE(static_cast<bool>(RegistryKey::OpenForReading(HKEY_CURRENT_USER, qf::kOpenWithRecordPath)));
+
+        RegDeleteTreeA(HKEY_CURRENT_USER, (applications + "\\" + program).c_str());
+        if (c.otherEntry) RegDeleteKeyA(HKEY_CURRENT_USER, (applications + "\\" + c.otherEntry).c_str());
+    }
+}

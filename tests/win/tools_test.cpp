@@ -123,6 +123,48 @@ TEST_F(ToolsTest, LongOutputIsShownWhole) {
     EXPECT_TRUE(mismatch.first == shown.end()) << "first difference at byte " << (mismatch.first - shown.begin());
 }
 
+// A tool that writes a lot: the editor keeps answering while the output
+// streams in (it is appended in batches, and an append does not cost more as
+// the output grows), and all of it is shown.
+TEST_F(ToolsTest, TheEditorAnswersWhileALargeOutputStreamsIn) {
+    constexpr int kLines = 256 * 1024;  // 63 bytes each: about 16 MB
+    constexpr std::size_t kSize = kLines * 63u;
+    StoreCommandLine(HelperCommand("big " + std::to_string(kLines)));
+    std::string shown;
+    double longestWait = 0;  // seconds the editor took to answer, at worst
+    bool timedOut = false;
+    DialogDriver output(kOutputCaption, [&](HWND dialog) {
+        const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+        for (;;) {
+            const auto asked = std::chrono::steady_clock::now();
+            DWORD_PTR length = 0;
+            SendMessageTimeoutA(qf::App().shell.editorWindow, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 30000, &length);
+            const auto answered = std::chrono::steady_clock::now();
+            longestWait = std::max(longestWait, std::chrono::duration<double>(answered - asked).count());
+            // Lines are counted without going through the text; the last line end opens one more.
+            DWORD_PTR shownLines = 0;
+            SendMessageTimeoutA(edit, EM_GETLINECOUNT, 0, 0, SMTO_NORMAL, 30000, &shownLines);
+            if (shownLines > static_cast<DWORD_PTR>(kLines)) break;
+            if (answered > deadline) {
+                timedOut = true;
+                break;
+            }
+            Sleep(10);
+        }
+        shown = WindowText(edit);
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    }, 30000);
+    Command(IDM_EXECUTE);
+    ASSERT_TRUE(output.Wait());
+    EXPECT_FALSE(timedOut) << shown.size() << " of " << kSize << " bytes shown after 150 s";
+    ASSERT_EQ(shown.size(), kSize);
+    EXPECT_EQ(shown.substr(0, 13), "big 00000001 ");
+    EXPECT_EQ(shown.substr(kSize - 63, 13), "big " + std::to_string(kLines).insert(0, 8 - std::to_string(kLines).size(), '0') + " ");
+    // The aim is a tenth of a second; the bound leaves room for a loaded machine.
+    EXPECT_LT(longestWait, 1.0) << "the editor did not answer for " << longestWait << " s";
+}
+
 // Hangs in the merged program under Wine (the close does not come back); to be looked at.
 TEST_F(ToolsTest, ClosingTheWindowEndsAToolThatNeverEnds) {
     struct Way { const char *name; void (*close)(HWND dialog); };

@@ -3,8 +3,10 @@
 // screen, placements off every screen and garbage in the store.
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "UiFixture.h"
 #include "resources/ResourceIds.h"
@@ -183,6 +185,9 @@ TEST_F(ViewSettingsTest, ExitMaximisedOrMinimisedComesBackSoWithTheNormalRectang
     }
 }
 
+// The mode takes the caption, the borders and the menu bar off the frame and
+// lays it on the monitor it is on, which looks the same on Windows and under
+// Wine with or without a window manager; the second command gives all back.
 TEST_F(ViewSettingsTest, FullScreenTwiceGivesBackTheEarlierPlacement) {
     // Measured before the display's events are handled: the test display has
     // no window manager, and without one a maximised window does not stay so.
@@ -192,19 +197,36 @@ TEST_F(ViewSettingsTest, FullScreenTwiceGivesBackTheEarlierPlacement) {
         SetWindowPos(Frame(), nullptr, 50, 60, 700, 500, SWP_NOZORDER);
         if (maximised) ShowWindow(Frame(), SW_MAXIMIZE);
         const RECT before = WindowRect();
+        const LONG_PTR styleBefore = GetWindowLongPtrA(Frame(), GWL_STYLE);
         SendMessageA(Frame(), WM_COMMAND, IDM_FULLSCREEN, 0);
         EXPECT_TRUE(App().fullScreen.fullScreen);
+        MONITORINFO monitor = {};
+        monitor.cbSize = sizeof(monitor);
+        ASSERT_TRUE(GetMonitorInfoA(MonitorFromWindow(Frame(), MONITOR_DEFAULTTONEAREST), &monitor));
+        const RECT &screen = monitor.rcMonitor;
         const RECT full = WindowRect();
-        // Caption and menu above the top edge, borders off the sides.
-        const int h = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYMENU) + GetSystemMetrics(SM_CYEDGE);
-        EXPECT_EQ(full.left, -GetSystemMetrics(SM_CXFRAME) - 1);
-        EXPECT_EQ(full.top, -h - 2);
-        EXPECT_EQ(full.right - full.left, GetSystemMetrics(SM_CXSCREEN) + 5);
-        EXPECT_EQ(full.bottom - full.top, GetSystemMetrics(SM_CYSCREEN) + h + GetSystemMetrics(SM_CYFRAME) + 3);
+        RECT client = {}, editor = {};
+        GetClientRect(Frame(), &client);
+        MapWindowPoints(Frame(), nullptr, reinterpret_cast<POINT *>(&client), 2);
+        GetWindowRect(Editor(), &editor);
+        // Window and client area both cover the monitor: no caption, menu
+        // bar or border is left, on the screen or off it; the editor spans it.
+        EXPECT_EQ(editor.left, screen.left);
+        EXPECT_EQ(editor.right, screen.right);
+        for (const RECT &rect : {full, client}) {
+            EXPECT_EQ(rect.left, screen.left);
+            EXPECT_EQ(rect.top, screen.top);
+            EXPECT_EQ(rect.right, screen.right);
+            EXPECT_EQ(rect.bottom, screen.bottom);
+        }
+        EXPECT_EQ(GetWindowLongPtrA(Frame(), GWL_STYLE) & (WS_CAPTION | WS_THICKFRAME), 0);
+        EXPECT_EQ(GetMenu(Frame()), nullptr);
         EXPECT_FALSE(Checked(IDM_FULLSCREEN));
         SendMessageA(Frame(), WM_COMMAND, IDM_FULLSCREEN, 0);
         EXPECT_FALSE(App().fullScreen.fullScreen);
         EXPECT_EQ(IsZoomed(Frame()) != 0, maximised);
+        EXPECT_EQ(GetWindowLongPtrA(Frame(), GWL_STYLE), styleBefore);
+        EXPECT_EQ(GetMenu(Frame()), App().shell.menu);
         const RECT after = WindowRect();
         EXPECT_EQ(after.left, before.left);
         EXPECT_EQ(after.top, before.top);
@@ -214,13 +236,46 @@ TEST_F(ViewSettingsTest, FullScreenTwiceGivesBackTheEarlierPlacement) {
     }
 }
 
+// Without a menu bar the keys still obey the menu's greying: Go to Line does
+// nothing on a one-line document, and F11 brings the frame back.
+TEST_F(ViewSettingsTest, KeysInFullScreenFollowTheMenuRules) {
+    SetText("one line");
+    Command(IDM_FULLSCREEN);
+    ASSERT_EQ(GetMenu(Frame()), nullptr);
+    // Should the dialog open anyway, it is cancelled, so the command comes back.
+    std::atomic<bool> dialogSeen{false}, done{false};
+    const DWORD thread = GetCurrentThreadId();
+    std::thread watcher([&] {
+        while (!done) {
+            const HWND dialog = FindWindowA("#32770", "Go to Line #");
+            if (dialog && GetWindowThreadProcessId(dialog, nullptr) == thread) {
+                dialogSeen = true;
+                PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            }
+            Sleep(10);
+        }
+    });
+    // As TranslateAccelerator sends a key's command.
+    SendMessageA(Frame(), WM_COMMAND, MAKEWPARAM(IDM_GOTOLINE, 1), 0);
+    Pump();
+    done = true;
+    watcher.join();
+    EXPECT_FALSE(dialogSeen);
+    SendMessageA(Frame(), WM_COMMAND, MAKEWPARAM(IDM_FULLSCREEN, 1), 0);
+    EXPECT_FALSE(App().fullScreen.fullScreen);
+    EXPECT_EQ(GetMenu(Frame()), App().shell.menu);
+}
+
 TEST_F(ViewSettingsTest, ExitInFullScreenStoresThePlacementFromBeforeTheMode) {
     ShowWindow(Frame(), SW_RESTORE);
     SetWindowPos(Frame(), nullptr, 70, 80, 640, 480, SWP_NOZORDER);
     const RECT before = NormalRect();
+    const LONG_PTR styleBefore = GetWindowLongPtrA(Frame(), GWL_STYLE);
     Command(IDM_FULLSCREEN);
     Exit();
     EXPECT_FALSE(App().fullScreen.fullScreen);
+    EXPECT_EQ(GetWindowLongPtrA(Frame(), GWL_STYLE), styleBefore);
+    EXPECT_EQ(GetMenu(Frame()), App().shell.menu);
     EXPECT_EQ(Stored(s::kShowCmd), static_cast<std::uint32_t>(SW_SHOWNORMAL));
     EXPECT_EQ(Stored(s::kRcNormalPositionLeft), static_cast<std::uint32_t>(before.left));
     EXPECT_EQ(Stored(s::kWplRcNormalPositionBottom), static_cast<std::uint32_t>(before.bottom));
