@@ -6,6 +6,8 @@
 # Quillforge/SciTE. Everything it makes stays under build/benchwine.
 #   ROUNDS=3 tools/bench-wine.sh      (default 2 rounds)
 #   SIZES="10 100" tools/bench-wine.sh (only some of the files, in MiB; 300 is 300 MB)
+#   SCITE_PROPS=file tools/bench-wine.sh (more SciTE properties for the run, e.g. to
+#   try one of its settings; they are added to its local properties beside the files)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROUNDS=${ROUNDS:-2}
@@ -35,6 +37,7 @@ keywords4.*.asm=$(directive_nasm) proc endp struct macro endm union ends .while 
 keywords7.*.asm=proc struct macro union .while .repeat .if
 keywords8.*.asm=endp endm ends .until .endw .endif
 PROPS
+[[ -n ${SCITE_PROPS:-} ]] && cat "$SCITE_PROPS" >>"$OUT/SciTE.properties"
 
 # SciTE's language items are numbered from 1400 in the order of their
 # "*language." keys (a sorted map) over the property files it imports.
@@ -72,8 +75,11 @@ steps_for() {  # editor size
     # and after "styled", so both editors start it from a coloured text (SciTE's
     # language switch colours all of it; Quillforge colours in idle time).
     case $2 in
-    10) echo "open command:fold-all:$fold quit" ;;
-    100) echo "open command:language-c:$lang_c command:language-asm:$lang_asm save:$save styled command:fold-all:$fold quit" ;;
+    # Typing comes before the Save, which leaves the document unmodified again
+    # (so that quitting asks nothing), and shows what a Save costs after an edit.
+    10) echo "open menu:menu-open command:fold-all:$fold quit" ;;
+    100) echo "open menu:menu-open command:language-c:$lang_c command:language-asm:$lang_asm" \
+        "type:type-end:end type:type-middle:middle save:$save styled command:fold-all:$fold quit" ;;
     300) echo "open key:go-to-end:2318 answer:answer-after-end:3 quit" ;;
     esac
 }
@@ -145,5 +151,7 @@ for (size, step), editors in rows.items():
 for size, step, seconds in copies:
     print(f"{size + ' MiB':>8} {'copy: ' + step:<18} {seconds:>12.3f}")
 print("(medians of the rounds; peak = the process's largest memory so far; answer-after-end =")
-print(" the slowest WM_NULL round trip in the 3 s after going to the end; copy = no editor)")
+print(" the slowest WM_NULL round trip in the 3 s after going to the end; menu-open = WM_INITMENU and")
+print(" WM_INITMENUPOPUP, median of 50 and -max the slowest; type-* = one of 200 keys typed at the end or")
+print(" the middle, median and -max the slowest, painting included; copy = no editor)")
 EOF

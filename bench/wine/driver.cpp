@@ -13,11 +13,18 @@
 //   answer:<name>:<seconds> for that long, round trips of WM_NULL to the frame one after
 //                           the other; prints the slowest (a window that freezes while
 //                           it colours in the background shows here)
+//   menu:<name>             WM_INITMENU and WM_INITMENUPOPUP for the second menu (Edit)
+//                           sent to the frame, as opening that menu does, 50 times; prints
+//                           the median round trip and, as <name>-max, the slowest
+//   type:<name>:<where>     the caret to the end or the middle of the text, then 200
+//                           characters typed there (WM_CHAR to the editor pane), each
+//                           timed until the window has painted; prints the median key
+//                           and, as <name>-max, the slowest
 //   copy                    CopyFileW of the file over a copy of it beside it on the same
 //                           disk, then the same with the copy flushed (no editor involved)
 //   styled                  waits until the editor has coloured the whole text
 //   save:<id>               WM_COMMAND <id>; done when the file on disk has been
-//                           rewritten to its full size and the window answers
+//                           rewritten to the text's length and the window answers
 //   lexer                   prints the editor pane's lexer number
 //   quit                    closes the editor (and ends it if it does not go)
 //
@@ -44,6 +51,8 @@ constexpr UINT kSciGetLineCount = 2154;
 constexpr UINT kSciVisibleFromDocLine = 2220;
 constexpr UINT kSciGetCurrentPos = 2008;
 constexpr UINT kSciGetFirstVisibleLine = 2152;
+constexpr UINT kSciGotoPos = 2025;
+constexpr UINT kSciDocumentEnd = 2318;
 constexpr DWORD kStepTimeoutMs = 600000;
 
 using Clock = std::chrono::steady_clock;
@@ -208,6 +217,45 @@ void Answer(const std::string &name, double seconds) {
     Check(name);
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void ReportSpread(const std::string &name, const std::vector<double> &times) {
+    Report(name, Median(times));
+    Report(name + "-max", times.empty() ? 0 : *std::max_element(times.begin(), times.end()));
+}
+
+void MenuOpening(const std::string &name) {
+    const HMENU popup = GetSubMenu(GetMenu(frame), 1);
+    std::vector<double> times;
+    for (int i = 0; i < 50; ++i) {
+        const auto start = Clock::now();
+        Ask(frame, WM_INITMENU, reinterpret_cast<WPARAM>(GetMenu(frame)));
+        Ask(frame, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(1, FALSE));
+        times.push_back(Since(start));
+    }
+    ReportSpread(name, times);
+}
+
+void Typing(const std::string &name, const std::string &where) {
+    if (where == "middle")
+        Ask(pane, kSciGotoPos, static_cast<WPARAM>(Ask(pane, kSciGetLength) / 2));
+    else
+        Ask(pane, kSciDocumentEnd);
+    Settle();
+    std::vector<double> times;
+    for (int i = 0; i < 200; ++i) {
+        const auto start = Clock::now();
+        Ask(pane, WM_CHAR, i % 10 == 9 ? ' ' : 'a' + i % 26, 1);
+        Settle();
+        times.push_back(Since(start));
+    }
+    ReportSpread(name, times);
+    Check(name);
+}
+
 bool FlushedCopy(const std::wstring &from, const std::wstring &to) {
     if (!CopyFileW(from.c_str(), to.c_str(), FALSE)) return false;
     const HANDLE copy = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -252,7 +300,9 @@ void WaitStyled() {
 
 void Save(const std::string &file, WPARAM id) {
     FILETIME before{};
-    const LONGLONG size = FileSize(file, &before);
+    FileSize(file, &before);
+    // The text's own bytes (the files are ANSI): typing before the Save changed the size.
+    const LONGLONG size = Ask(pane, kSciGetLength);
     Sleep(50);  // so that a rewrite shows in the time stamp
     const auto start = Clock::now();
     Ask(frame, WM_COMMAND, id);
@@ -300,6 +350,10 @@ int main(int argc, char **argv) {
                         static_cast<UINT>(std::strtoul(step.c_str() + second + 1, nullptr, 0)));
         } else if (kind == "answer" && second != std::string::npos) {
             Answer(step.substr(colon + 1, second - colon - 1), std::strtod(step.c_str() + second + 1, nullptr));
+        } else if (kind == "menu" && colon != std::string::npos) {
+            MenuOpening(step.substr(colon + 1));
+        } else if (kind == "type" && second != std::string::npos) {
+            Typing(step.substr(colon + 1, second - colon - 1), step.substr(second + 1));
         } else if (kind == "copy") {
             Copy(file);
         } else if (kind == "styled") {

@@ -241,25 +241,28 @@ void DispatchCommand(int command) {
 
 void UpdateMenuState() {
     AppState &app = App();
-    const HWND editor = app.shell.editorWindow;
+    const SciCall &sci = app.sci;
 
     // Asked without opening the clipboard, so no other program finds it held.
     const bool clipboardHasText = IsClipboardFormatAvailable(CF_TEXT) != 0;
     EnableItems({IDM_PASTE, IDM_EMPTYCLIPBOARD}, clipboardHasText);
 
-    const int length = GetWindowTextLengthA(editor);
+    // Every question below is answered in constant time: the length in bytes
+    // is kept by the editor, where the window text length would count (and,
+    // through the ANSI wrapper, copy) the whole text on every menu opening.
+    const sptr_t length = sci.Length();
     const bool empty = length == 0;
     EnableItems({IDM_SELECTALL, IDM_FIND, IDM_FINDNEXT, IDM_FINDPREV, IDM_REPLACE}, !empty);
 
-    DWORD selStart = 0, selEnd = 0;
-    SendMessageA(editor, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+    const sptr_t selStart = sci(SCI_GETSELECTIONSTART);
+    const sptr_t selEnd = sci(SCI_GETSELECTIONEND);
     EnableItems({IDM_CUT, IDM_COPY, IDM_DELETE, IDM_UPPERCASE, IDM_LOWERCASE}, selStart != selEnd);
-    if (selStart == 0 && selEnd == static_cast<DWORD>(length)) EnableItem(IDM_SELECTALL, false);
+    if (selStart == 0 && selEnd == length) EnableItem(IDM_SELECTALL, false);
 
     EnableItem(IDM_PRINT, !empty);
-    EnableItem(IDM_UNDO, SendMessageA(editor, SCI_CANUNDO, 0, 0) != 0);
-    EnableItem(IDM_REDO, SendMessageA(editor, SCI_CANREDO, 0, 0) != 0);
-    EnableItem(IDM_GOTOLINE, app.sci.LineCount() >= 2);
+    EnableItem(IDM_UNDO, sci(SCI_CANUNDO) != 0);
+    EnableItem(IDM_REDO, sci(SCI_CANREDO) != 0);
+    EnableItem(IDM_GOTOLINE, sci.LineCount() >= 2);
     // With a search text, Find Next and Previous work even on an empty document.
     EnableItems({IDM_FINDNEXT, IDM_FINDPREV}, app.search.findText[0] != '\0');
     EnableItems({IDM_SAVE, IDM_RELOAD}, !app.document.filePath.empty());

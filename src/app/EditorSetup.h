@@ -18,6 +18,8 @@ void SetUpMargins();
 // Defines the bookmark marker with the picture drawn for the frame's DPI.
 void DefineBookmarkPicture();
 
+// The editor's reactions to its own notifications; the frame refreshes the
+// window after them.
 void HandleEditorNotification(const SCNotification &notification);
 
 }  // namespace qf

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "core/AppState.h"
-#include "bars/StatusBar.h"
-#include "bars/Toolbar.h"
 #include "view/ViewCommands.h"
 #include "core/ResourceBytes.h"
 #include "core/Dpi.h"
@@ -65,7 +63,6 @@ void HandleEditorNotification(const SCNotification &n) {
         if ((n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && !app.document.modified) {
             app.document.modified = true;
             UpdateTitle(TitleMode::Modified);
-            if (app.view.toolbarVisible) SetSaveButtonImage(kSaveImageModified);
         }
         break;
     case SCN_MARGINCLICK: {
@@ -77,9 +74,8 @@ void HandleEditorNotification(const SCNotification &n) {
         break;
     }
     case SCN_UPDATEUI:
+        // The status bar and the toolbar follow in the frame's refresh.
         if (app.view.braceHighlight) MatchBraces();
-        if (app.view.statusBarVisible) UpdateStatusBarCaret();
-        if (app.view.toolbarVisible) UpdateToolbarState();
         break;
     case SCN_STYLENEEDED: {
         // Only a document without a lexer asks: it has one style, and an

@@ -39,6 +39,13 @@ void ApplyDpi(int dpi, const RECT *suggested);
 // The bold font of the Fonts dialog's list: Arial 12 pixels high at 96 DPI.
 HFONT CreateBoldUiFont();
 
+// Brings the window up to date with the state and the editor: the title, the
+// status fields and the toolbar's states, writing only what changed. Every
+// question it asks the editor is answered in constant time. Runs after every
+// command and after the editor's notifications of one message; the menu's
+// greying is decided when a menu opens.
+void RefreshWindow();
+
 // Runs the unsaved-changes question and, unless cancelled, the shutdown
 // sequence. Returns only when the user cancelled (or when a test replaced the
 // final step).

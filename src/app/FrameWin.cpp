@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/AppState.h"
+#include "core/WindowRefresh.h"
 #include "app/Commands.h"
 #include "app/EditorSetup.h"
 #include "bars/StatusBar.h"
@@ -31,11 +32,16 @@ namespace {
 
 ExitProcessFunction exitProcessFunction = [](UINT code) { ExitProcess(code); };
 
+// The title the window shows now, so a refresh that changes nothing writes nothing.
+std::string shownTitle;
+
 // The creation sequence of the frame (WM_CREATE); later steps rely on earlier ones.
 void CreateFrameContents(HWND window) {
     AppState &app = App();
     app.shell.mainWindow = window;
     app.shell.dpi = WindowDpi(window);
+    shownTitle = kProgramTitle;
+    windowRefreshFunction = RefreshWindow;
     DragAcceptFiles(window, TRUE);
 
     app.shell.menu = LoadMenuA(app.shell.instance, MAKEINTRESOURCEA(IDR_MAINMENU));
@@ -188,6 +194,17 @@ void LayoutChildren(bool statusVisible, bool toolbarVisible) {
     if (layout.autosizeToolbar && app.shell.toolbar) SendMessageA(app.shell.toolbar, TB_AUTOSIZE, 0, 0);
 }
 
+void RefreshWindow() {
+    AppState &app = App();
+    if (!app.shell.mainWindow) return;
+    if (app.window.title != shownTitle) {
+        shownTitle = app.window.title;
+        SetWindowTextA(app.shell.mainWindow, shownTitle.c_str());
+    }
+    if (app.view.statusBarVisible) UpdateStatusBarCaret();
+    if (app.view.toolbarVisible) UpdateToolbarState();
+}
+
 void Shutdown() {
     if (!AskToSave()) return;
     EndProgram();
@@ -198,6 +215,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_CREATE:
         CreateFrameContents(window);
+        RefreshWindow();
         break;
     case WM_ERASEBKGND: {
         // The class has no brush because the editor covers nearly everything;
@@ -222,6 +240,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         break;
     case WM_DPICHANGED:
         ApplyDpi(HIWORD(wParam), reinterpret_cast<const RECT *>(lParam));
+        RefreshWindow();
         return 0;
     case WM_CLOSE:
         // Never default processing: either cancelled or the process ends.
@@ -231,6 +250,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_INITMENU:
         UpdateMenuState();
         break;
+    case WM_INITMENUPOPUP:
+        // A popup of the menu bar (not the window menu) is about to open.
+        if (!HIWORD(lParam)) UpdateMenuState();
+        break;
     case WM_COMMAND:
         // A key's command (high word 1) normally passes the menu's greying on
         // its way; while full screen has taken the menu bar off, it is checked here.
@@ -239,16 +262,20 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             if (GetMenuState(app.shell.menu, LOWORD(wParam), MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED)) break;
         }
         DispatchCommand(LOWORD(wParam));
-        if (!app.navigation.statusNote.empty()) {
-            SetStatusText(kStatusPartCaret, app.navigation.statusNote.c_str());
-            app.navigation.statusNote.clear();
-        }
+        RefreshWindow();
+        // A note for the first field ("not defined here: name") is shown once:
+        // the next refresh shows the caret's place again.
+        app.window.statusNote.clear();
         break;
     case WM_NOTIFY: {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
-        if (header->hwndFrom == app.shell.editorWindow)
+        if (header->hwndFrom == app.shell.editorWindow) {
+            // After a caret move or an edit, and when the text first becomes
+            // modified; not on every change of a long Replace All.
+            const bool wasModified = app.document.modified;
             HandleEditorNotification(*reinterpret_cast<const SCNotification *>(lParam));
-        else if (app.view.toolbarVisible && header->code == TTN_NEEDTEXTA)
+            if (header->code == SCN_UPDATEUI || app.document.modified != wasModified) RefreshWindow();
+        } else if (app.view.toolbarVisible && header->code == TTN_NEEDTEXTA)
             HandleToolbarTooltip(reinterpret_cast<NMTTDISPINFOA *>(lParam));
         break;
     }
@@ -265,10 +292,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case kCheckFileMessage:
         // Never in the middle of a command: its dialog closing posts the check again.
         RunCommandAlone(CheckFileOnDisk);
+        RefreshWindow();
         return 0;
     case WM_DROPFILES: {
         const auto drop = reinterpret_cast<HDROP>(wParam);
         if (!RunCommandAlone([drop] { OpenDroppedFile(drop); })) DragFinish(drop);
+        RefreshWindow();
         return 0;
     }
     case WM_QUERYENDSESSION: {
@@ -296,6 +325,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
             HandleFindMessage(lParam);
         else if (!RunCommandAlone([lParam] { HandleFindMessage(lParam); }))
             MessageBeep(MB_OK);
+        RefreshWindow();
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }

@@ -12,8 +12,10 @@ void CreateStatusBar();
 void DestroyStatusBar();  // also clears the handle, so nothing is sent to a dead window
 // Divides the bar into its fields after a move and fills every field.
 void LayoutStatusBarParts();
-// Refreshes every field from the editor: caret, length, selection, line ends,
-// encoding and overtype. Its cost does not depend on the document's size.
+// Refreshes every field from the editor and the state: caret (or the state's
+// status note while one is set), length, selection, line ends, encoding and
+// overtype. Its cost does not depend on the document's size. The frame's
+// refresh calls it; features change the state instead.
 void UpdateStatusBarCaret();
 // Writes one field; without a bar nothing happens.
 void SetStatusText(int part, const char *text);

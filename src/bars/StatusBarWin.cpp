@@ -94,6 +94,8 @@ void LayoutStatusBarParts() {
     GetClientRect(bar, &client);
     const auto edges = StatusPartEdges(client.right, App().shell.dpi);
     SendMessageA(bar, SB_SETPARTS, kStatusPartCount, reinterpret_cast<LPARAM>(edges.data()));
+    // Texts written before the bar had its fields went nowhere: write them all.
+    ForgetShownTexts();
     UpdateStatusBarCaret();
 }
 
@@ -104,7 +106,9 @@ void UpdateStatusBarCaret() {
     const SciCall &sci = app.sci;
     const CaretFieldTexts texts = FormatCaretFields(ReadCaret(sci));
     WriteField(bar, kStatusPartSelection, texts.selection.text);
-    WriteField(bar, kStatusPartCaret, texts.caret.text);
+    // A long command's progress note stands in the caret's field while it runs.
+    const std::string &note = app.window.statusNote;
+    WriteField(bar, kStatusPartCaret, note.empty() ? texts.caret.text : note.c_str());
     WriteField(bar, kStatusPartLength, texts.length.text);
     WriteField(bar, kStatusPartEol, EolStatusText(app.document.eolMode));
     WriteField(bar, kStatusPartEncoding, EncodingStatusText(app.document.encoding));

@@ -102,6 +102,8 @@ void UpdateToolbarState() {
     inputs.canUndo = sci(SCI_CANUNDO) != 0;
     inputs.canRedo = sci(SCI_CANREDO) != 0;
     for (const ButtonState &state : ToolbarButtonStates(inputs)) SetButtonState(toolbar, state);
+    const int save = app.document.modified ? kSaveImageModified : kSaveImageNormal;
+    if (SendMessageA(toolbar, TB_GETBITMAP, IDM_SAVE, 0) != save) SetSaveButtonImage(save);
 }
 
 void SetSaveButtonImage(int image) {

@@ -9,6 +9,7 @@
 
 #include "core/SciCall.h"
 #include "core/DocumentTypes.h"
+#include "core/EditorIds.h"
 
 namespace qf {
 
@@ -107,11 +108,13 @@ struct AppState {
         UINT findMessage = 0;
     } search;
 
-    struct Navigation {
-        // A word for the status bar's first field ("not defined here: name");
-        // the frame shows it after the command and empties it.
-        std::string statusNote;
-    } navigation;
+    // What the window is to show that the editor cannot tell. Features set
+    // it; the frame alone writes it to the window, after each command and
+    // after the editor's notifications (the one refresh path).
+    struct Window {
+        std::string title = kProgramTitle;
+        std::string statusNote;  // shown in the first status field while set
+    } window;
 
     struct Print {
         HGLOBAL printerDevMode = nullptr;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "Scintilla.h"
 
@@ -33,6 +34,9 @@ public:
     // How many messages went through the channel: tests count what an
     // operation costs with it.
     unsigned long long CallCount() const { return calls_; }
+    // While set, every message number that goes through is appended to it:
+    // tests check which calls an operation makes.
+    void Trace(std::vector<unsigned> *messages) { trace_ = messages; }
 
 private:
     template <typename To, typename From>
@@ -46,6 +50,7 @@ private:
 
     SciFnDirect function_ = nullptr;
     mutable unsigned long long calls_ = 0;
+    std::vector<unsigned> *trace_ = nullptr;
     sptr_t pointer_ = 0;
 };
 

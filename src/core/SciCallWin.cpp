@@ -12,6 +12,7 @@ void SciCall::Open(HWND editor) {
 
 sptr_t SciCall::Call(unsigned message, uptr_t wParam, sptr_t lParam) const {
     ++calls_;
+    if (trace_) trace_->push_back(message);
     if (message == kMsgSetFontQuality) {
         const auto quality = EditorFontQuality(static_cast<long>(wParam));
         if (!quality) return 0;

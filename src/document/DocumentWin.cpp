@@ -2,8 +2,6 @@
 #include "document/Document.h"
 
 #include "core/AppState.h"
-#include "bars/StatusBar.h"
-#include "bars/StatusFields.h"
 #include "document/Codec.h"
 #include "document/DiskCheck.h"
 #include "document/EolDetect.h"
@@ -108,9 +106,9 @@ bool ShowDocumentText(FileContent &content, std::string &error) {
     std::string &text = content.decoded.text;
     const std::size_t expected = text.size() + (content.rest ? content.rest->remaining() : 0);
     // Room for the whole text and its lines at once, rather than growing (and
-    // copying) step by step.
+    // copying) step by step, and room to type and to save in afterwards.
     if (expected > 0) {
-        app.sci(SCI_ALLOCATE, expected + 1);
+        app.sci(SCI_ALLOCATE, expected + kLoadRoomToGrow);
         app.sci(SCI_ALLOCATELINES, EstimateLineCount(text, expected));
     }
     if (!text.empty()) app.sci(SCI_APPENDTEXT, text.size(), text.data());
@@ -190,7 +188,6 @@ void SetEncoding(TextEncoding encoding) {
     const EncodingInfo info = InfoOf(encoding);
     app.sci(SCI_SETCODEPAGE, static_cast<uptr_t>(info.codePage));
     MarkEncodingItem(app.shell.menu, encoding);
-    SetStatusText(kStatusPartEncoding, EncodingStatusText(encoding));
     app.document.encoding = encoding;
     app.document.modified = true;
     UpdateTitle(TitleMode::Modified);
@@ -209,7 +206,6 @@ EolMode DetectEolMode() {
 
 void ApplyEolMode(EolMode mode) {
     AppState &app = App();
-    if (app.view.statusBarVisible) SetStatusText(kStatusPartEol, EolStatusText(mode));
     const int own = EolCommand(mode);
     for (int command : {IDM_EOL_WINDOWS, IDM_EOL_UNIX, IDM_EOL_MAC})
         EnableMenuItem(app.shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (command == own ? MF_GRAYED : MF_ENABLED));

@@ -5,9 +5,7 @@
 #include <commdlg.h>
 
 #include "core/AppState.h"
-#include "bars/Toolbar.h"
 #include "core/EditorIds.h"
-#include "view/ViewCommands.h"
 #include "document/CommandLineFile.h"
 #include "document/DiskCheck.h"
 #include "document/Document.h"
@@ -45,7 +43,6 @@ void MarkUnmodified() {
     app.document.modified = false;
     // The editor's own modified state agrees with the title.
     app.sci(SCI_SETSAVEPOINT);
-    if (app.view.toolbarVisible) SetSaveButtonImage(kSaveImageNormal);
 }
 
 // The file dialogs' name field: room for any path the file calls accept, so
@@ -73,7 +70,7 @@ void UpdateTitle(TitleMode mode) {
     if (mode == TitleMode::Path) app.document.titleText = PathTitleText(app.document.filePath, app.document.readOnly);
     std::string title = app.document.titleText.empty() ? std::string(kProgramTitle) : app.document.titleText;
     if (mode == TitleMode::Modified) title += " *";
-    SetWindowTextA(app.shell.mainWindow, title.c_str());
+    app.window.title = title;
 }
 
 bool AskToSave() {
@@ -93,12 +90,12 @@ void NewDocument() {
     AppState &app = App();
     if (!AskToSave()) return;
     ApplyProfile(Language::Off);
+    // The editor's notice of the cleared text resizes the line-number margin.
     app.sci(SCI_CLEARALL);
-    if (app.view.lineNumbersVisible) UpdateLineNumberMargin();
     app.document.filePath.clear();
     RememberFileStamp();
     app.document.titleText = kProgramTitle;
-    SetWindowTextA(app.shell.mainWindow, kProgramTitle);
+    app.window.title = kProgramTitle;
     SetFocus(app.shell.editorWindow);
     ApplyEolMode(DetectEolMode());
     MarkUnmodified();
@@ -115,7 +112,7 @@ void DropPartialLoad(const std::string &path, const std::string &error) {
     app.document.filePath.clear();
     RememberFileStamp();
     app.document.titleText = kProgramTitle;
-    SetWindowTextA(app.shell.mainWindow, kProgramTitle);
+    app.window.title = kProgramTitle;
     FinishLoad(false);
     MarkUnmodified();
 }

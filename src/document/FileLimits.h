@@ -16,6 +16,11 @@ constexpr bool TextSizeFits(std::uint64_t bytes) {
     return bytes <= kMaxDocumentBytes && bytes < std::numeric_limits<std::size_t>::max();
 }
 
+// Room the editor is given beyond a loaded text. Without it the first
+// keystrokes, or the text pointer a Save asks for, make the editor copy the
+// whole text (and its styles) into bigger buffers at once.
+inline constexpr std::size_t kLoadRoomToGrow = 64u << 10;
+
 // A file is read into memory whole, so it must fit as it is.
 constexpr bool FileSizeFits(std::uint64_t fileBytes) { return TextSizeFits(fileBytes); }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <type_traits>
 
-#include "bars/StatusBar.h"
+#include "core/WindowRefresh.h"
 #include "core/AppState.h"
 #include "core/EditorIds.h"
 #include "print/DateTimeText.h"
@@ -219,7 +219,7 @@ public:
             progress.Close();
             ShowError("The printer did not take the document: " + LastErrorText(error) + ".");
         }
-        SetStatusText(0, "");
+        App().window.statusNote.clear();
     }
 
 private:
@@ -240,7 +240,8 @@ private:
             if (draw) {
                 char status[64];
                 std::snprintf(status, sizeof status, "Printing page %d", page);
-                SetStatusText(0, status);
+                App().window.statusNote = status;
+                RefreshWindowNow();
                 progress.Show(status);
                 if (StartPage(dc_) <= 0) return Fail("The printer did not start page " + std::to_string(page));
                 DrawLine(dc_, pageFont_.get(), header_, bands_.header, page);

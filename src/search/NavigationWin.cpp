@@ -82,7 +82,7 @@ void GoToDefinition() {
         return;
     }
     MessageBeep(0);
-    if (!word.empty()) app.navigation.statusNote = "not defined here: " + word;
+    if (!word.empty()) app.window.statusNote = "not defined here: " + word;
 }
 
 }  // namespace qf

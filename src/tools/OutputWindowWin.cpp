@@ -24,6 +24,7 @@
 #include "core/AppState.h"
 #include "core/WindowDpi.h"
 #include "document/FileCommands.h"
+#include "core/WindowRefresh.h"
 #include "resources/ToolsIds.h"
 #include "settings/SettingsStore.h"
 #include "tools/ErrorLine.h"
@@ -307,6 +308,8 @@ void GoToSource(const Jump &jump) {
     if (!isOpen()) {
         if (!AskToSave()) return;
         OpenFileAtPath(jump.path, FileOrigin::Chosen);
+        // Not one of the frame's commands: the window shows the new file now.
+        RefreshWindowNow();
         if (!isOpen()) return;
     }
     const SciCall &sci = app.sci;

@@ -5,8 +5,6 @@
 #include <utility>
 
 #include "Scintilla.h"
-#include "bars/StatusBar.h"
-#include "bars/Toolbar.h"
 #include "core/AppState.h"
 #include "core/WindowDpi.h"
 #include "core/EditorIds.h"
@@ -183,7 +181,6 @@ void InsertKey() {
     // overtype mode stays as it is.
     if (!app.view.statusBarVisible) return;
     app.sci(WM_KEYDOWN, SCK_INSERT, 0);
-    UpdateStatusBarCaret();
 }
 
 void EmptyClipboardCommand() {
@@ -192,7 +189,6 @@ void EmptyClipboardCommand() {
         EmptyClipboard();
         CloseClipboard();
     }
-    if (app.view.toolbarVisible) UpdateToolbarState();
 }
 
 void SelectAll() { App().sci(SCI_SETSEL, 0, -1); }

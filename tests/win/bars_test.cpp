@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "UiFixture.h"
 #include "app/Frame.h"
@@ -213,6 +214,14 @@ TEST_F(BarsTest, ANewBarShowsEveryFieldAtOnce) {
     EXPECT_EQ(Field(4), "UCS-2 Big Endian");
 }
 
+TEST_F(BarsTest, ABarShownAtStartShowsEveryField) {
+    // Nothing stored yet: a first start shows the status bar.
+    StartFrame();
+    ASSERT_NE(StatusBar(), nullptr);
+    const char *const expected[] = {"line: 1  column: 1", "ch: 0", "sel: 0", "WINDOWS", "ANSI", " INS"};
+    for (int part = 0; part < 6; ++part) EXPECT_EQ(Field(part), expected[part]) << "field " << part;
+}
+
 TEST_F(BarsTest, SwitchesSetFlagMarkAndHandleTogether) {
     for (int round = 0; round < 2; ++round) {
         Command(IDM_STATUSBAR);
@@ -354,50 +363,88 @@ TEST_F(BarsTest, SavePictureTellsWhetherTheDocumentIsModified) {
     EXPECT_EQ(Picture(IDM_SAVE), 2);
 }
 
-// Speed: one refresh of both bars on a 1-line and a 1,000,000-line document,
-// and the arrow key held down on a 100 MB document. Prints figures; run with
-// --gtest_also_run_disabled_tests.
-TEST_F(BarsTest, DISABLED_RefreshCostDoesNotGrowWithTheDocument) {
-    ShowBoth();
-    LARGE_INTEGER frequency;
-    QueryPerformanceFrequency(&frequency);
-    auto microsecondsPer = [&](int rounds, auto &&step) {
-        LARGE_INTEGER start, end;
-        QueryPerformanceCounter(&start);
-        for (int i = 0; i < rounds; ++i) step();
-        QueryPerformanceCounter(&end);
-        return 1e6 * static_cast<double>(end.QuadPart - start.QuadPart) / frequency.QuadPart / rounds;
-    };
-    auto refresh = [] {
-        qf::UpdateStatusBarCaret();
-        qf::UpdateToolbarState();
-    };
-    const int rounds = 20000;
-    for (bool utf8 : {false, true}) {
-        Sci(SCI_SETCODEPAGE, utf8 ? SC_CP_UTF8 : 0);
-        SetText("mov eax, 1\r\n");
-        Sci(SCI_GOTOPOS, 3);
-        const double small = microsecondsPer(rounds, refresh);
-        std::string big;
-        for (int i = 0; i < 1000000; ++i) big += "mov eax, 1\r\n";
-        SetText(big);
-        Sci(SCI_GOTOPOS, big.size() / 2 + 3);
-        const double large = microsecondsPer(rounds, refresh);
-        std::printf("refresh of both bars (%s): 1 line %.2f us, 1,000,000 lines %.2f us\n", utf8 ? "UTF-8" : "ANSI",
-                    small, large);
+namespace {
+
+// Messages that reach the editor's window past the direct channel (a window
+// text length asked with GetWindowTextLength, an EM_ message) are traced too.
+std::vector<unsigned> *editorWindowTrace = nullptr;
+WNDPROC editorProc = nullptr;
+
+LRESULT CALLBACK TracingEditorProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const bool query = message == WM_GETTEXT || message == WM_GETTEXTLENGTH ||
+                       (message >= EM_GETSEL && message <= EM_GETIMESTATUS) || message >= SCI_START;
+    if (editorWindowTrace && query) editorWindowTrace->push_back(message);
+    return CallWindowProcA(editorProc, window, message, wParam, lParam);
+}
+
+// Calls whose cost grows with the text: reading, counting or searching it whole.
+bool ReadsTheWholeText(unsigned message) {
+    switch (message) {
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH:
+    case SCI_GETTEXT:
+    case SCI_GETTEXTLENGTH:
+    case SCI_GETCHARACTERPOINTER:
+    case SCI_GETTEXTRANGE:
+    case SCI_GETTEXTRANGEFULL:
+    case SCI_FINDTEXT:
+    case SCI_FINDTEXTFULL:
+    case SCI_SEARCHINTARGET:
+    case SCI_COLOURISE:
+        return true;
+    default:
+        return false;
     }
-    std::string huge;
-    huge.reserve(100u << 20);
-    while (huge.size() < (100u << 20)) huge += "        mov     eax, [ebx+ecx*4+0x10]   ; a typical line of assembly\r\n";
-    SetText(huge);
-    Sci(SCI_SETCODEPAGE, SC_CP_UTF8);
-    Sci(SCI_GOTOLINE, Sci(SCI_GETLINECOUNT) / 2);
-    const double perKey = microsecondsPer(2000, [&] {
-        SendMessageA(Editor(), WM_KEYDOWN, VK_DOWN, 0);
+}
+
+}  // namespace
+
+// Opening a menu and moving the caret (the status bar, the toolbar and the
+// brace match refreshed with it) ask the editor the same questions, call for
+// call, on a 1-line and on a 1,000,000-line document, and none of them reads
+// through the whole text.
+TEST_F(BarsTest, RefreshCostDoesNotGrowWithTheDocument) {
+    ShowBoth();
+    if (!App().view.braceHighlight) Command(IDM_BRACEHIGHLIGHT);
+    ASSERT_TRUE(App().view.braceHighlight);
+    std::string big;
+    for (int i = 0; i < 1000000; ++i) big += "mov eax, 1\r\n";
+    const std::string texts[2] = {"mov eax, 1", big};
+    const std::string caretFields[2] = {"line: 1  column: 5", "line: 500001  column: 5"};
+    std::vector<unsigned> menuCalls[2], caretCalls[2];
+    editorProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(Editor(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(TracingEditorProc)));
+    for (int i = 0; i < 2; ++i) {
+        SetText(texts[i]);
+        // Styled whole first, so no idle styling step answers during the trace.
+        Sci(SCI_COLOURISE, 0, -1);
+        const std::size_t lineStart = i == 0 ? 0 : big.size() / 2;
+        Sci(SCI_GOTOPOS, lineStart + 3);
         Refresh();
-    });
-    std::printf("arrow down on %zu MB with both bars: %.1f us per key, painting included\n", huge.size() >> 20,
-                perKey);
+
+        auto trace = [this](std::vector<unsigned> &calls, auto &&step) {
+            App().sci.Trace(&calls);
+            editorWindowTrace = &calls;
+            step();
+            editorWindowTrace = nullptr;
+            App().sci.Trace(nullptr);
+        };
+        trace(menuCalls[i], [&] {
+            SendMessageA(Frame(), WM_INITMENU, reinterpret_cast<WPARAM>(App().shell.menu), 0);
+            SendMessageA(Frame(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(GetSubMenu(App().shell.menu, 1)),
+                         MAKELPARAM(1, FALSE));
+        });
+        Sci(SCI_GOTOPOS, lineStart + 4);
+        trace(caretCalls[i], [&] { Refresh(); });
+        EXPECT_EQ(Field(0), caretFields[i]);
+    }
+    SetWindowLongPtrA(Editor(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editorProc));
+    EXPECT_EQ(App().sci.LineCount(), 1000001);
+    for (const auto *calls : {menuCalls, caretCalls}) {
+        EXPECT_FALSE(calls[0].empty());
+        EXPECT_EQ(calls[0], calls[1]);
+        for (unsigned message : calls[1]) EXPECT_FALSE(ReadsTheWholeText(message)) << "message " << message;
+    }
 }
 
 // Writes what the frame shows with both bars to a bitmap for a person to look

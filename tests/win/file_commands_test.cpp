@@ -235,3 +235,26 @@ TEST_F(FileCommandsTest, AnsiByteUnderUtf8IsKeptAndMarked) {
     Command(IDM_SAVE);
     EXPECT_EQ(ReadBytes(path), "\xEF\xBB\xBF" "caf\xE9");
 }
+
+// A loaded file leaves the editor room to grow: typing, and the text pointer
+// a Save asks for (the gap moved to the end), keep the text where it was
+// instead of copying it into a bigger buffer. Both the piecewise road of a
+// big file and the whole-file road of a small one.
+TEST_F(FileCommandsTest, TypingAfterALoadDoesNotMoveTheText) {
+    for (const std::size_t size : {std::size_t{4096}, std::size_t{9u << 20}}) {
+        SCOPED_TRACE(size);
+        const std::string path = dir.File("room" + std::to_string(size) + ".asm");
+        std::string bytes;
+        while (bytes.size() < size) bytes += "\tmov\teax, [ebx+4]\r\n";
+        WriteBytes(path, bytes);
+        StartFrame(path);
+        ASSERT_EQ(static_cast<std::size_t>(Sci(SCI_GETLENGTH)), bytes.size());
+        const sptr_t before = Sci(SCI_GETCHARACTERPOINTER);
+        Sci(SCI_DOCUMENTEND);
+        Type(std::string(200, 'x'));
+        Sci(SCI_GOTOPOS, bytes.size() / 2);
+        Type(std::string(200, 'y'));
+        EXPECT_EQ(Sci(SCI_GETCHARACTERPOINTER), before);
+        EXPECT_EQ(static_cast<std::size_t>(Sci(SCI_GETLENGTH)), bytes.size() + 400);
+    }
+}
