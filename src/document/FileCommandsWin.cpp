@@ -218,7 +218,6 @@ bool ReloadFromDisk() {
     const sptr_t lastLine = app.sci.LineCount() - 1;
     app.sci(SCI_GOTOLINE, static_cast<uptr_t>(caretLine < lastLine ? caretLine : lastLine));
     app.sci(SCI_SETFIRSTVISIBLELINE, static_cast<uptr_t>(firstVisible));
-    if (app.view.lineNumbersVisible) UpdateLineNumberMargin();
     MarkUnmodified();
     return true;
 }
