@@ -3,6 +3,8 @@
 
 #include <shlobj.h>
 
+#include "Scintilla.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -273,6 +275,7 @@ private:
                 Get().Changed();
                 break;
             case EM_REPLACESEL:
+            case SCI_APPENDTEXT:  // the output window's batches of tool output
             case WM_CHAR:
             case WM_COMMAND:
                 Get().Changed();
