@@ -37,7 +37,10 @@ namespace {
 constexpr int kOutputHeight = 200;
 constexpr int kOffsetX = 2;   // from the main window's restored left edge
 constexpr int kOffsetY = 44;  // from its top: just under the menu bar
-constexpr DWORD kReadSize = 64 * 1024;
+constexpr DWORD kReadSize = 1024 * 1024;
+// A pipe as large as a read: a tool writing in big blocks is not stopped
+// every few kilobytes to wait for the reader.
+constexpr DWORD kPipeSize = kReadSize;
 constexpr UINT kJumpRequested = WM_APP + 2;  // a double-click in the output box
 constexpr UINT_PTR kSubclassId = 1;
 constexpr UINT_PTR kAppendTimer = 1;
@@ -98,7 +101,7 @@ public:
         AppState &app = App();
         SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
         HANDLE readEnd = nullptr, writeEnd = nullptr;
-        if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) {
+        if (!CreatePipe(&readEnd, &writeEnd, &inheritable, kPipeSize)) {
             MessageBoxA(outputWindow, kPipeErrorText, kErrorCaption, MB_ICONERROR | MB_OK);
             return;
         }
