@@ -26,7 +26,7 @@ trap cleanup EXIT
 init_wine_prefix "$PWD/$BUILD/wineprefix"
 stop_wine
 mkdir -p "$QF_WINE_SLOT_DIR"
-spec='{"version": {"major": 1, "minor": 0}, "local": [{"wine": ['
+slots_json='{"version": {"major": 1, "minor": 0}, "local": [{"wine": ['
 for ((slot = 0; slot < SLOTS; ++slot)); do
     clone_wine_prefix "$WINEPREFIX" "$QF_WINE_SLOT_DIR/$slot"
     start_xvfb || exit 1
@@ -38,13 +38,13 @@ for ((slot = 0; slot < SLOTS; ++slot)); do
     WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" wineserver -p
     WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" wine cmd /c exit </dev/null >/dev/null 2>&1 &
     warming+=($!)
-    spec+="$([ "$slot" -gt 0 ] && echo ,){\"id\": \"$slot\", \"slots\": 1}"
+    slots_json+="$([ "$slot" -gt 0 ] && echo ,){\"id\": \"$slot\", \"slots\": 1}"
 done
-spec+=']}]}'
+slots_json+=']}]}'
 wait "${warming[@]}"
-echo "$spec" >"$QF_WINE_SLOT_DIR/resources.json"
+echo "$slots_json" >"$QF_WINE_SLOT_DIR/slots.json"
 unset WINEPREFIX DISPLAY
 
 # Extra arguments go to CTest, e.g. `tools/test-win.sh build/win -R win_search`.
 (cd "$BUILD" && ctest --output-on-failure --timeout 300 -j "$SLOTS" \
-    --resource-spec-file "$QF_WINE_SLOT_DIR/resources.json" "${@:2}")
+    --resource-spec-file "$QF_WINE_SLOT_DIR/slots.json" "${@:2}")
