@@ -90,9 +90,18 @@ steps_for() {  # editor size
     # Typing comes before the Save, which leaves the document unmodified again
     # (so that quitting asks nothing), and shows what a Save costs after an edit.
     10) echo "open menu:menu-open command:fold-all:$fold quit" ;;
-    100) echo "open menu:menu-open command:language-c:$lang_c command:language-asm:$lang_asm" \
-        "type:type-end:end type:type-middle:middle save:$save styled" \
-        "caret:bars-caret-middle:middle caret:bars-caret-end:end command:fold-all:$fold quit" ;;
+    # SciTE styles only what it shows (idle.styling=0): after the typing in the
+    # middle the rest stays uncoloured until shown, so waiting for it to be
+    # "styled" waits for ever; its Fold All colours what is left itself. Its
+    # caret moves are timed in the run with its bars shown.
+    100) if [[ $1 == quillforge ]]; then
+            echo "open menu:menu-open command:language-c:$lang_c command:language-asm:$lang_asm" \
+                "type:type-end:end type:type-middle:middle save:$save styled" \
+                "caret:bars-caret-middle:middle caret:bars-caret-end:end command:fold-all:$fold quit"
+        else
+            echo "open menu:menu-open command:language-c:$lang_c command:language-asm:$lang_asm" \
+                "type:type-end:end type:type-middle:middle save:$save command:fold-all:$fold quit"
+        fi ;;
     300) echo "open key:go-to-end:2318 answer:answer-after-end:3 quit" ;;
     esac
 }
