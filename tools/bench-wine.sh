@@ -6,6 +6,10 @@
 # Quillforge/SciTE. Everything it makes stays under build/benchwine.
 #   ROUNDS=3 tools/bench-wine.sh      (default 2 rounds)
 #   SIZES="10 100" tools/bench-wine.sh (only some of the files, in MiB; 300 is 300 MB)
+#   EDITORS=quillforge tools/bench-wine.sh (only some of quillforge, scite and scite-bars,
+#   the last being SciTE with its status bar and toolbar shown)
+#   STEPS="open styled menu:menu-open quit" tools/bench-wine.sh (these steps instead of
+#   each size's own, for a quick look at one action)
 #   SCITE_PROPS=file tools/bench-wine.sh (more SciTE properties for the run, e.g. to
 #   try one of its settings; they are added to its local properties beside the files)
 set -euo pipefail
@@ -20,13 +24,14 @@ echo "== building SciTE 5.3.3 (win64), the driver and the file generator"
 SCITE_EXE=$(tools/bench-wine-build-scite.sh "$PWD/build/scite")
 [[ -f "$QF_EXE" ]] || { echo "no $QF_EXE: run make win first" >&2; exit 1; }
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -static -o "$OUT/driver.exe" bench/wine/driver.cpp -lpsapi
-GENERATOR=$(find build/bench -name lexer_bench -type f | head -n1)
-[[ -x "$GENERATOR" ]] || { echo "no lexer_bench: run make bench first" >&2; exit 1; }
+GENERATOR=$(find build/bench -name lexer_bench -type f 2>/dev/null | head -n1 || true)
 
 declare -A BYTES=([10]=$((10 << 20)) [100]=$((100 << 20)) [300]=300000000)
 for size in $SIZES; do
     file="$OUT/big$size.asm"
-    [[ -f "$file" ]] || "$GENERATOR" --write "${BYTES[$size]}" "$file"
+    [[ -f "$file" ]] && continue
+    [[ -x "$GENERATOR" ]] || { echo "no lexer_bench: run make bench first" >&2; exit 1; }
+    "$GENERATOR" --write "${BYTES[$size]}" "$file"
 done
 # SciTE's shipped assembler settings are for NASM and fold no MASM block, so its
 # Fold All would only colour and scan. Its local properties beside the files give
@@ -64,6 +69,13 @@ qf_id() { awk -v n="$1" '$1 == "#define" && $2 == n { print $3 }' src/resources/
 scite_id() { awk -v n="$1" '$1 == "#define" && $2 == n { print $3 }' third_party/scite/scite/src/SciTE.h; }
 
 steps_for() {  # editor size
+    if [[ -n ${STEPS:-} ]]; then echo "$STEPS"; return; fi
+    # Per-key repaint with both editors' status bar and toolbar shown: SciTE as
+    # shipped hides them, so this run of it shows them (Quillforge shows its own).
+    if [[ $1 == scite-bars ]]; then
+        [[ $2 == 100 ]] && echo "open caret:bars-caret-middle:middle caret:bars-caret-end:end quit"
+        return
+    fi
     local fold lang_c lang_asm save
     if [[ $1 == quillforge ]]; then
         fold=$(qf_id IDM_FOLD_ALL) lang_c=$(qf_id IDM_LANG_C) lang_asm=$(qf_id IDM_LANG_ASM) save=$(qf_id IDM_SAVE)
@@ -78,8 +90,18 @@ steps_for() {  # editor size
     # Typing comes before the Save, which leaves the document unmodified again
     # (so that quitting asks nothing), and shows what a Save costs after an edit.
     10) echo "open menu:menu-open command:fold-all:$fold quit" ;;
-    100) echo "open menu:menu-open command:language-c:$lang_c command:language-asm:$lang_asm" \
-        "type:type-end:end type:type-middle:middle save:$save styled command:fold-all:$fold quit" ;;
+    # SciTE styles only what it shows (idle.styling=0): after the typing in the
+    # middle the rest stays uncoloured until shown, so waiting for it to be
+    # "styled" waits for ever; its Fold All colours what is left itself. Its
+    # caret moves are timed in the run with its bars shown.
+    100) if [[ $1 == quillforge ]]; then
+            echo "open menu:menu-open command:language-c:$lang_c command:language-asm:$lang_asm" \
+                "type:type-end:end type:type-middle:middle save:$save styled" \
+                "caret:bars-caret-middle:middle caret:bars-caret-end:end command:fold-all:$fold quit"
+        else
+            echo "open menu:menu-open command:language-c:$lang_c command:language-asm:$lang_asm" \
+                "type:type-end:end type:type-middle:middle save:$save command:fold-all:$fold quit"
+        fi ;;
     300) echo "open key:go-to-end:2318 answer:answer-after-end:3 quit" ;;
     esac
 }
@@ -97,22 +119,35 @@ results="$OUT/results.txt"
 for round in $(seq "$ROUNDS"); do
     for size in $SIZES; do
         # Alternate which editor goes first, so neither always finds the file cached.
-        editors=(quillforge scite)
-        ((round % 2 == 0)) && editors=(scite quillforge)
+        read -r -a editors <<<"${EDITORS:-quillforge scite scite-bars}"
+        if ((round % 2 == 0)); then
+            for ((i = 0, j = ${#editors[@]} - 1; i < j; i++, j--)); do
+                swap=${editors[i]} editors[i]=${editors[j]} editors[j]=$swap
+            done
+        fi
         for editor in "${editors[@]}"; do
-            exe=$QF_EXE
-            [[ $editor == scite ]] && exe=$SCITE_EXE
+            exe=$QF_EXE file="$OUT/big$size.asm" label=$editor
+            [[ $editor == scite* ]] && exe=$SCITE_EXE label=scite
+            if [[ $editor == scite-bars ]]; then
+                # The same file (a link) in a folder of its own, whose local
+                # properties show SciTE's status bar and toolbar as ours are shown.
+                mkdir -p "$OUT/bars"
+                ln -f "$file" "$OUT/bars/big$size.asm"
+                file="$OUT/bars/big$size.asm"
+                { cat "$OUT/SciTE.properties"; printf 'statusbar.visible=1\ntoolbar.visible=1\n'; } >"$OUT/bars/SciTE.properties"
+            fi
+            [[ -n $(steps_for "$editor" "$size") ]] || continue
             echo "== round $round, $editor, ${size} MiB"
             # shellcheck disable=SC2046
-            timeout 1800 wine "$OUT/driver.exe" "$(winpath "$exe")" "$(winpath "$OUT/big$size.asm")" \
+            timeout 1800 wine "$OUT/driver.exe" "$(winpath "$exe")" "$(winpath "$file")" \
                 $(steps_for "$editor" "$size") | tr -d '\r' | tee /dev/stderr |
-                awk -v e="$editor" -v s="$size" '!/^#/ { print e, s, $1, $2, $3 }' >>"$results" || true
+                awk -v e="$label" -v s="$size" '!/^#/ { print e, s, $1, $2, $3 }' >>"$results" || true
             wineserver -w 2>/dev/null || true
         done
     done
     # What a Save is judged against: the same bytes copied on the same disk, inside
     # Wine (with and without the flush to disk a Save does) and with cp.
-    if [[ " $SIZES " == *" 100 "* ]]; then
+    if [[ " $SIZES " == *" 100 "* && -z ${STEPS:-} ]]; then
         echo "== round $round, plain copies of 100 MiB"
         timeout 600 wine "$OUT/driver.exe" - "$(winpath "$OUT/big100.asm")" copy | tr -d '\r' | tee /dev/stderr |
             awk '!/^#/ { print "copy", 100, $1, $2, $3 }' >>"$results" || true
@@ -153,5 +188,6 @@ for size, step, seconds in copies:
 print("(medians of the rounds; peak = the process's largest memory so far; answer-after-end =")
 print(" the slowest WM_NULL round trip in the 3 s after going to the end; menu-open = WM_INITMENU and")
 print(" WM_INITMENUPOPUP, median of 50 and -max the slowest; type-* = one of 200 keys typed at the end or")
-print(" the middle, median and -max the slowest, painting included; copy = no editor)")
+print(" the middle, median and -max the slowest, painting included; bars-caret-* = one of 200 caret")
+print(" moves, both editors with their status bar and toolbar shown; copy = no editor)")
 EOF

@@ -20,6 +20,10 @@
 //                           characters typed there (WM_CHAR to the editor pane), each
 //                           timed until the window has painted; prints the median key
 //                           and, as <name>-max, the slowest
+//   caret:<name>:<where>    the caret to the end or the middle of the text, then 200
+//                           caret moves (SCI_CHARLEFT at the end, SCI_CHARRIGHT in the
+//                           middle), each timed until the window has painted; prints
+//                           the median move and, as <name>-max, the slowest
 //   copy                    CopyFileW of the file over a copy of it beside it on the same
 //                           disk, then the same with the copy flushed (no editor involved)
 //   styled                  waits until the editor has coloured the whole text
@@ -53,6 +57,8 @@ constexpr UINT kSciGetCurrentPos = 2008;
 constexpr UINT kSciGetFirstVisibleLine = 2152;
 constexpr UINT kSciGotoPos = 2025;
 constexpr UINT kSciDocumentEnd = 2318;
+constexpr UINT kSciCharLeft = 2304;
+constexpr UINT kSciCharRight = 2306;
 constexpr DWORD kStepTimeoutMs = 600000;
 
 using Clock = std::chrono::steady_clock;
@@ -239,16 +245,34 @@ void MenuOpening(const std::string &name) {
     ReportSpread(name, times);
 }
 
-void Typing(const std::string &name, const std::string &where) {
+void GoTo(const std::string &where) {
     if (where == "middle")
         Ask(pane, kSciGotoPos, static_cast<WPARAM>(Ask(pane, kSciGetLength) / 2));
     else
         Ask(pane, kSciDocumentEnd);
     Settle();
+}
+
+void Typing(const std::string &name, const std::string &where) {
+    GoTo(where);
     std::vector<double> times;
     for (int i = 0; i < 200; ++i) {
         const auto start = Clock::now();
         Ask(pane, WM_CHAR, i % 10 == 9 ? ' ' : 'a' + i % 26, 1);
+        Settle();
+        times.push_back(Since(start));
+    }
+    ReportSpread(name, times);
+    Check(name);
+}
+
+void CaretMoves(const std::string &name, const std::string &where) {
+    GoTo(where);
+    const UINT move = where == "middle" ? kSciCharRight : kSciCharLeft;
+    std::vector<double> times;
+    for (int i = 0; i < 200; ++i) {
+        const auto start = Clock::now();
+        Ask(pane, move);
         Settle();
         times.push_back(Since(start));
     }
@@ -354,6 +378,8 @@ int main(int argc, char **argv) {
             MenuOpening(step.substr(colon + 1));
         } else if (kind == "type" && second != std::string::npos) {
             Typing(step.substr(colon + 1, second - colon - 1), step.substr(second + 1));
+        } else if (kind == "caret" && second != std::string::npos) {
+            CaretMoves(step.substr(colon + 1, second - colon - 1), step.substr(second + 1));
         } else if (kind == "copy") {
             Copy(file);
         } else if (kind == "styled") {

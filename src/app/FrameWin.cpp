@@ -35,6 +35,11 @@ ExitProcessFunction exitProcessFunction = [](UINT code) { ExitProcess(code); };
 // The title the window shows now, so a refresh that changes nothing writes nothing.
 std::string shownTitle;
 
+// Set when the menu's greying was brought up to date on entering the menu
+// (WM_INITMENU), so the popup that opens right after it (WM_INITMENUPOPUP)
+// does not redo it; anything that may change the state clears it.
+bool menuStateFresh = false;
+
 // The creation sequence of the frame (WM_CREATE); later steps rely on earlier ones.
 void CreateFrameContents(HWND window) {
     AppState &app = App();
@@ -197,6 +202,7 @@ void LayoutChildren(bool statusVisible, bool toolbarVisible) {
 void RefreshWindow() {
     AppState &app = App();
     if (!app.shell.mainWindow) return;
+    menuStateFresh = false;
     if (app.window.title != shownTitle) {
         shownTitle = app.window.title;
         SetWindowTextA(app.shell.mainWindow, shownTitle.c_str());
@@ -249,10 +255,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_INITMENU:
         UpdateMenuState();
+        menuStateFresh = true;
         break;
     case WM_INITMENUPOPUP:
-        // A popup of the menu bar (not the window menu) is about to open.
-        if (!HIWORD(lParam)) UpdateMenuState();
+        // A popup of the menu bar (not the window menu) is about to open;
+        // the first one after entering the menu finds the greying done.
+        if (!HIWORD(lParam) && !menuStateFresh) UpdateMenuState();
+        menuStateFresh = false;
         break;
     case WM_COMMAND:
         // A key's command (high word 1) normally passes the menu's greying on

@@ -3,6 +3,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "core/AppState.h"
 #include "document/RecentFiles.h"
 #include "resources/ResourceIds.h"
@@ -25,13 +28,17 @@ std::string AnsiEllipsis() {
 }  // namespace
 
 void UpdateRecentFilesMenu() {
+    // The submenu is rebuilt only when the list has changed since it was last built.
+    static std::vector<std::string> built;
+    static HMENU builtMenu = nullptr;
+    const std::vector<std::string> &list = App().document.recentFiles;
+    if (builtMenu && builtMenu == App().shell.menu && built == list) return;
     const HMENU fileMenu = GetSubMenu(App().shell.menu, 0);
     const int count = GetMenuItemCount(fileMenu);
     for (int position = 0; position < count; position++) {
         const HMENU recent = GetSubMenu(fileMenu, position);
         if (!recent || GetMenuState(recent, IDM_RECENT_CLEAR, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
         for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; id++) DeleteMenu(recent, static_cast<UINT>(id), MF_BYCOMMAND);
-        const std::vector<std::string> &list = App().document.recentFiles;
         const std::string ellipsis = AnsiEllipsis();
         const auto isLeadByte = [](unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; };
         for (std::size_t i = 0; i < list.size() && i < kMaxRecentFiles; i++) {
@@ -42,6 +49,8 @@ void UpdateRecentFilesMenu() {
         const UINT state = list.empty() ? MF_GRAYED : MF_ENABLED;
         EnableMenuItem(fileMenu, static_cast<UINT>(position), MF_BYPOSITION | state);
         EnableMenuItem(recent, IDM_RECENT_CLEAR, MF_BYCOMMAND | state);
+        built = list;
+        builtMenu = App().shell.menu;
         return;
     }
 }
