@@ -22,7 +22,9 @@ void UpdateMenuState();
 // the first visible line and the modified flag.
 void RefreshText();
 
-bool IsMenuItemChecked(int command);
+// Puts the check and radio marks, and the line-end items' greying, on the
+// menu from the state record; part of UpdateMenuState.
+void UpdateMenuMarks();
 
 // Puts the recent files into File > Recent Files and greys it when empty.
 void UpdateRecentFilesMenu();

@@ -41,9 +41,9 @@ void EnableItems(std::initializer_list<int> commands, bool enabled) {
     for (int command : commands) EnableItem(command, enabled);
 }
 
-// Language commands: nothing when the item already carries the mark.
-void ChooseLanguage(int command, Language language) {
-    if (IsMenuItemChecked(command)) return;
+// Language commands: nothing when the language is the chosen one already.
+void ChooseLanguage(Language language) {
+    if (App().document.language == language) return;
     if (language == Language::Off) {
         ApplyProfile(Language::Off);
         return;
@@ -66,12 +66,10 @@ void ChooseEncoding(TextEncoding encoding) {
     if (App().document.encoding != encoding) SetEncoding(encoding);
 }
 
-// The status bar and toolbar switches. The check mark tells which way the
-// switch goes; it and the flag always agree.
-void SwitchBar(int command, bool &visible, void (*create)(), void (*destroy)()) {
+// The status bar and toolbar switches; the check mark follows the flag.
+void SwitchBar(bool &visible, void (*create)(), void (*destroy)()) {
     AppState &app = App();
-    visible = !IsMenuItemChecked(command);
-    CheckMenuItem(app.shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (visible ? MF_CHECKED : MF_UNCHECKED));
+    visible = !visible;
     if (visible)
         create();
     else
@@ -98,12 +96,12 @@ constexpr CommandEntry kCommands[] = {
     {IDM_ENC_UTF8_NOBOM, [] { ChooseEncoding(TextEncoding::Utf8NoBom); }},
     {IDM_ENC_UCS2BE, [] { ChooseEncoding(TextEncoding::Ucs2BigEndian); }},
     {IDM_ENC_UCS2LE, [] { ChooseEncoding(TextEncoding::Ucs2LittleEndian); }},
-    {IDM_LANG_OFF, [] { ChooseLanguage(IDM_LANG_OFF, Language::Off); }},
-    {IDM_LANG_ASM, [] { ChooseLanguage(IDM_LANG_ASM, Language::Asm); }},
-    {IDM_LANG_C, [] { ChooseLanguage(IDM_LANG_C, Language::C); }},
-    {IDM_LANG_CPP, [] { ChooseLanguage(IDM_LANG_CPP, Language::Cpp); }},
-    {IDM_LANG_VB, [] { ChooseLanguage(IDM_LANG_VB, Language::Vb); }},
-    {IDM_LANG_RC, [] { ChooseLanguage(IDM_LANG_RC, Language::Rc); }},
+    {IDM_LANG_OFF, [] { ChooseLanguage(Language::Off); }},
+    {IDM_LANG_ASM, [] { ChooseLanguage(Language::Asm); }},
+    {IDM_LANG_C, [] { ChooseLanguage(Language::C); }},
+    {IDM_LANG_CPP, [] { ChooseLanguage(Language::Cpp); }},
+    {IDM_LANG_VB, [] { ChooseLanguage(Language::Vb); }},
+    {IDM_LANG_RC, [] { ChooseLanguage(Language::Rc); }},
     {IDM_FOLD_TOGGLE, [] { ToggleFoldAtCaret(); }},
     {IDM_FOLD_ALL, [] { SetAllFolds(true); }},
     {IDM_UNFOLD_ALL, [] { SetAllFolds(false); }},
@@ -150,8 +148,8 @@ constexpr CommandEntry kCommands[] = {
     {IDM_ABOUT, [] { ShowAbout(); }},
 
     // Status bar and toolbar
-    {IDM_STATUSBAR, [] { SwitchBar(IDM_STATUSBAR, App().view.statusBarVisible, CreateStatusBar, DestroyStatusBar); }},
-    {IDM_TOOLBAR, [] { SwitchBar(IDM_TOOLBAR, App().view.toolbarVisible, CreateToolbar, DestroyToolbar); }},
+    {IDM_STATUSBAR, [] { SwitchBar(App().view.statusBarVisible, CreateStatusBar, DestroyStatusBar); }},
+    {IDM_TOOLBAR, [] { SwitchBar(App().view.toolbarVisible, CreateToolbar, DestroyToolbar); }},
 
     // Find, replace, go to line
     {IDM_FIND, [] { OpenFindDialog(); }},
@@ -200,10 +198,6 @@ constexpr CommandEntry kCommands[] = {
 };
 
 }  // namespace
-
-bool IsMenuItemChecked(int command) {
-    return (GetMenuState(App().shell.menu, static_cast<UINT>(command), MF_BYCOMMAND) & MF_CHECKED) != 0;
-}
 
 namespace {
 
@@ -268,6 +262,7 @@ void UpdateMenuState() {
     EnableItems({IDM_SAVE, IDM_RELOAD}, !app.document.filePath.empty());
     EnableItems({IDM_BOOKMARK_TOGGLE, IDM_BOOKMARK_NEXT, IDM_BOOKMARK_PREV, IDM_BOOKMARK_CLEARALL},
                 app.view.bookmarkMarginVisible);
+    UpdateMenuMarks();
     UpdateRecentFilesMenu();
 }
 

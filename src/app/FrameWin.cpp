@@ -51,7 +51,6 @@ void CreateFrameContents(HWND window) {
 
     app.shell.menu = LoadMenuA(app.shell.instance, MAKEINTRESOURCEA(IDR_MAINMENU));
     SetMenu(window, app.shell.menu);
-    MarkEncodingItem(app.shell.menu, TextEncoding::Ansi);
     ApplyEolMode(EolMode::Windows);
 
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES};
@@ -66,7 +65,6 @@ void CreateFrameContents(HWND window) {
     app.shell.editorDc = GetDC(app.shell.editorWindow);
 
     SetUpEditor();
-    CheckMenuRadioItem(app.shell.menu, IDM_LANG_OFF, IDM_LANG_RC, IDM_LANG_OFF, MF_BYCOMMAND);
     SetFocus(app.shell.editorWindow);
 
     LoadSettings();
@@ -75,14 +73,8 @@ void CreateFrameContents(HWND window) {
     OpenCommandLineFile();
 
     app.shell.boldUiFont = CreateBoldUiFont();
-    if (app.view.statusBarVisible) {
-        CheckMenuItem(app.shell.menu, IDM_STATUSBAR, MF_BYCOMMAND | MF_CHECKED);
-        CreateStatusBar();
-    }
-    if (app.view.toolbarVisible) {
-        CreateToolbar();
-        CheckMenuItem(app.shell.menu, IDM_TOOLBAR, MF_BYCOMMAND | MF_CHECKED);
-    }
+    if (app.view.statusBarVisible) CreateStatusBar();
+    if (app.view.toolbarVisible) CreateToolbar();
 }
 
 void OpenDroppedFile(HDROP drop) {

@@ -75,6 +75,7 @@ struct AppState {
         bool modified = false;
         EolMode eolMode = EolMode::Windows;
         bool useTabs = true;
+        Language language = Language::Off;  // the colouring chosen, by extension or command
         // The file as it was last loaded, saved or its change answered, the
         // file as the user was last asked about it, and the name both were
         // taken for; the title shows readOnly.

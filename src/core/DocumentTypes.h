@@ -9,6 +9,9 @@ enum class TextEncoding { Ansi = 0, Utf8 = 1, Ucs2BigEndian = 2, Ucs2LittleEndia
 
 enum class EolMode { Windows, Unix, Mac };
 
+// The languages the editor colours, each with a Language menu item.
+enum class Language { Off, Asm, C, Cpp, Vb, Rc };
+
 // A file as a directory listing shows it: whether it is there, its size, its
 // last-write time and its read-only attribute. Taken without reading a byte.
 struct FileStamp {

@@ -67,7 +67,6 @@ void ConvertSpacesToTabs() {
 void ToggleReplaceBySpaces() {
     AppState &app = App();
     app.document.useTabs = !app.document.useTabs;
-    CheckMenuItem(app.shell.menu, IDM_REPLACETABS, MF_BYCOMMAND | (app.document.useTabs ? MF_UNCHECKED : MF_CHECKED));
     app.sci(SCI_SETUSETABS, app.document.useTabs ? 1 : 0);
 }
 

@@ -48,8 +48,6 @@ void FinishLoad(bool loaded);
 bool SaveDocument();
 
 void SetEncoding(TextEncoding encoding);
-// Puts the radio mark of the encoding group on the item of this encoding.
-void MarkEncodingItem(HMENU menu, TextEncoding encoding);
 
 EolMode DetectEolMode();
 void ApplyEolMode(EolMode mode);

@@ -11,6 +11,7 @@
 #include "document/LineEstimate.h"
 #include "resources/ResourceIds.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace qf {
@@ -20,46 +21,10 @@ namespace {
 // A file whose text is its own bytes reaches the editor in pieces of this size.
 constexpr std::size_t kLoadPieceBytes = 4u << 20;
 
-struct EncodingInfo {
-    int codePage;
-    int command;
-};
-
-EncodingInfo InfoOf(TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf8: return {SC_CP_UTF8, IDM_ENC_UTF8};
-    case TextEncoding::Utf8NoBom: return {SC_CP_UTF8, IDM_ENC_UTF8_NOBOM};
-    case TextEncoding::Ucs2BigEndian: return {SC_CP_UTF8, IDM_ENC_UCS2BE};
-    case TextEncoding::Ucs2LittleEndian: return {SC_CP_UTF8, IDM_ENC_UCS2LE};
-    default: return {0, IDM_ENC_ANSI};
-    }
-}
-
-constexpr TextEncoding kEncodings[] = {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf8NoBom,
-                                       TextEncoding::Ucs2BigEndian, TextEncoding::Ucs2LittleEndian};
-
-int EolCommand(EolMode mode) {
-    switch (mode) {
-    case EolMode::Unix: return IDM_EOL_UNIX;
-    case EolMode::Mac: return IDM_EOL_MAC;
-    default: return IDM_EOL_WINDOWS;
-    }
-}
+// The editor's code page for each encoding: the UCS-2 forms are held as UTF-8.
+int CodePageOf(TextEncoding encoding) { return encoding == TextEncoding::Ansi ? 0 : SC_CP_UTF8; }
 
 }  // namespace
-
-void MarkEncodingItem(HMENU menu, TextEncoding encoding) {
-    // Item by item rather than by a range of numbers: the group's numbers are
-    // not one run, and systems differ on whether a range means numbers or
-    // positions.
-    for (TextEncoding each : kEncodings) {
-        const UINT command = static_cast<UINT>(InfoOf(each).command);
-        if (each == encoding)
-            CheckMenuRadioItem(menu, command, command, command, MF_BYCOMMAND);
-        else
-            CheckMenuItem(menu, command, MF_BYCOMMAND | MF_UNCHECKED);
-    }
-}
 
 void ShowError(const std::string &text) {
     MessageBoxA(App().shell.mainWindow, text.c_str(), "Error", MB_OK | MB_ICONERROR);
@@ -148,22 +113,48 @@ void FinishLoad(bool loaded) {
     app.sci(SCI_SETCURRENTPOS, 0);
 }
 
+namespace {
+
+// Bytes of the editor's buffer that lie on one side of its gap, without
+// moving it; false when the editor gives no pointer.
+bool RangeOfBuffer(sptr_t start, sptr_t count, std::string_view &range) {
+    if (count <= 0) return true;
+    const auto *bytes = reinterpret_cast<const char *>(App().sci(SCI_GETRANGEPOINTER, start, count));
+    if (bytes) range = std::string_view(bytes, static_cast<std::size_t>(count));
+    return bytes != nullptr;
+}
+
+// The whole text as one block (the editor moves its gap to the end for it).
+std::string_view WholeBuffer() {
+    const auto length = static_cast<std::size_t>(App().sci.Length());
+    const auto *bytes = reinterpret_cast<const char *>(App().sci(SCI_GETCHARACTERPOINTER));
+    return bytes ? std::string_view(bytes, length) : std::string_view();
+}
+
+}  // namespace
+
 bool SaveDocument() {
     AppState &app = App();
     if (app.document.filePath.empty()) return false;
     if (!ConfirmSaveOverChange()) return false;
-    // Encoded straight from the editor's own buffer: ANSI and UTF-8 are its
+    // Written straight from the editor's own buffer: ANSI and UTF-8 are its
     // bytes behind the mark, with no copy; UCS-2 needs only the encoded bytes.
-    const auto length = static_cast<std::size_t>(app.sci.Length());
-    const auto *buffer = reinterpret_cast<const char *>(app.sci(SCI_GETCHARACTERPOINTER));
-    const std::string_view text(buffer ? buffer : "", buffer ? length : 0);
     const TextEncoding encoding = app.document.encoding;
     std::string converted;
-    std::string_view pieces[] = {ByteOrderMark(encoding), text};
-    if (!KeepsTextBytes(encoding)) {
-        converted = EncodeText(text, encoding);
+    std::string_view pieces[3] = {ByteOrderMark(encoding)};
+    if (KeepsTextBytes(encoding)) {
+        // The two runs on either side of the editor's gap, as they lie: the
+        // text as one block would first move the gap to the end, copying
+        // everything after the last edit.
+        const sptr_t length = app.sci.Length();
+        const sptr_t gap = std::clamp<sptr_t>(app.sci(SCI_GETGAPPOSITION), 0, length);
+        if (!RangeOfBuffer(0, gap, pieces[1]) || !RangeOfBuffer(gap, length - gap, pieces[2])) {
+            pieces[1] = WholeBuffer();
+            pieces[2] = {};
+        }
+    } else {
+        converted = EncodeText(WholeBuffer(), encoding);
         pieces[0] = converted;
-        pieces[1] = {};
     }
     const WriteResult written = WriteFileReplacing(app.document.filePath, pieces);
     if (!written.ok) {
@@ -185,9 +176,7 @@ bool SaveDocument() {
 
 void SetEncoding(TextEncoding encoding) {
     AppState &app = App();
-    const EncodingInfo info = InfoOf(encoding);
-    app.sci(SCI_SETCODEPAGE, static_cast<uptr_t>(info.codePage));
-    MarkEncodingItem(app.shell.menu, encoding);
+    app.sci(SCI_SETCODEPAGE, static_cast<uptr_t>(CodePageOf(encoding)));
     app.document.encoding = encoding;
     app.document.modified = true;
     UpdateTitle(TitleMode::Modified);
@@ -205,11 +194,7 @@ EolMode DetectEolMode() {
 }
 
 void ApplyEolMode(EolMode mode) {
-    AppState &app = App();
-    const int own = EolCommand(mode);
-    for (int command : {IDM_EOL_WINDOWS, IDM_EOL_UNIX, IDM_EOL_MAC})
-        EnableMenuItem(app.shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (command == own ? MF_GRAYED : MF_ENABLED));
-    app.document.eolMode = mode;
+    App().document.eolMode = mode;
 }
 
 }  // namespace qf

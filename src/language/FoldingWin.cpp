@@ -95,7 +95,6 @@ void ApplyFoldStyle(int style) {
         app.sci(SCI_MARKERSETFORE, static_cast<uptr_t>(kFolderMarkers[i]), kMarkerFore);
         app.sci(SCI_MARKERSETBACK, static_cast<uptr_t>(kFolderMarkers[i]), kMarkerBack);
     }
-    CheckMenuRadioItem(app.shell.menu, IDM_FOLDSTYLE_BOX, IDM_FOLDSTYLE_SIMPLECONT, marker.command, MF_BYCOMMAND);
 }
 
 void SetAllFolds(bool collapse) {

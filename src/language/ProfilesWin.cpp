@@ -39,7 +39,7 @@ void ApplyProfile(Language language) {
         for (const StyleColour &colour : profile.colours)
             app.sci(SCI_STYLESETFORE, static_cast<uptr_t>(colour.style), static_cast<sptr_t>(ToColourRef(colour.rgb)));
     }
-    CheckMenuRadioItem(app.shell.menu, IDM_LANG_OFF, IDM_LANG_RC, static_cast<UINT>(profile.command), MF_BYCOMMAND);
+    app.document.language = language;
 }
 
 void SelectLanguageForExtension(const std::string &extension) {

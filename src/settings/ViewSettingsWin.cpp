@@ -22,8 +22,6 @@ bool Flag(const char *name) { return SettingsStore::ReadFlag(SettingsKey, name);
 void Write(const char *name, std::uint32_t value) { SettingsStore::WriteNumber(SettingsKey, name, value); }
 void Write(const char *name, bool value) { Write(name, static_cast<std::uint32_t>(value ? 1 : 0)); }
 
-void Check(int command) { CheckMenuItem(App().shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | MF_CHECKED); }
-
 ScreenRect ToScreenRect(const RECT &r) { return {r.left, r.top, r.right, r.bottom}; }
 RECT ToRect(const ScreenRect &r) { return {r.left, r.top, r.right, r.bottom}; }
 
@@ -64,19 +62,16 @@ void RestorePlacement(HWND window) {
 
 void ShowIndentGuides() {
     App().view.indentGuidesVisible = true;
-    Check(IDM_INDENTGUIDE);
     App().sci(SCI_SETINDENTATIONGUIDES, 1);
 }
 
 void ShowBookmarkMargin() {
     App().view.bookmarkMarginVisible = true;
-    Check(IDM_BOOKMARKMARGIN);
     App().sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, Scaled(kMarginWidth));
 }
 
 void ShowFoldMargin() {
     App().view.foldMarginVisible = true;
-    Check(IDM_FOLDERMARGIN);
     App().sci(SCI_SETMARGINWIDTHN, kFoldMargin, Scaled(kMarginWidth));
 }
 
@@ -94,20 +89,17 @@ void LoadSettings() {
 
     if (Flag(kLinesVisible)) {
         app.view.lineNumbersVisible = true;
-        Check(IDM_LINENUMBERS);
     }
     if (Flag(kIndentVisible)) ShowIndentGuides();
     if (Flag(kBookmarks)) ShowBookmarkMargin();
     if (Flag(kFolderMargin)) ShowFoldMargin();
     if (Flag(kWrapActive)) {
         app.view.wordWrap = true;
-        Check(IDM_WORDWRAP);
         sci(SCI_SETWRAPMODE, SC_WRAP_WORD);
     }
     if (const int tabWidth = StoredTabWidth(Number(kTabSize)); tabWidth != 0) sci(SCI_SETTABWIDTH, tabWidth);
     if (Flag(kShowSpecial)) {
         app.view.showSpecialChars = true;
-        Check(IDM_SHOWSPECIAL);
         sci(SCI_SETVIEWEOL, 1);
         sci(SCI_SETVIEWWS, SCWS_VISIBLEALWAYS);
     }
@@ -117,19 +109,16 @@ void LoadSettings() {
         DefaultFonts();
     if (Flag(kBraceHighlight)) {
         app.view.braceHighlight = true;
-        Check(IDM_BRACEHIGHLIGHT);
         SetBraceStyles();
     }
     if (Flag(kStatus)) app.view.statusBarVisible = true;
     if (Flag(kHcLine)) {
         app.view.highlightCurrentLine = true;
-        Check(IDM_HIGHLIGHTLINE);
         SetCurrentLineHighlight(true);
     }
     if (Flag(kToolbarVisible)) app.view.toolbarVisible = true;
     if (Flag(kReplaceTabs)) {
         app.document.useTabs = false;
-        Check(IDM_REPLACETABS);
         sci(SCI_SETUSETABS, 0);
     }
 }
@@ -142,7 +131,6 @@ void ApplyFirstRunDefaults(HWND window) {
     ShowBookmarkMargin();
     ShowFoldMargin();
     app.view.lineNumbersVisible = true;
-    Check(IDM_LINENUMBERS);
     UpdateLineNumberMargin();
     DefaultFonts();
     app.view.statusBarVisible = true;

@@ -23,10 +23,9 @@ constexpr COLORREF kBraceBadFore = RGB(0xFF, 0x00, 0x80);
 constexpr COLORREF kCurrentLineBack = RGB(0xD5, 0xD5, 0xEA);
 constexpr int kBookmarkMask = 1 << kBookmarkMarker;
 
-// Flips a view flag and its item's check mark together; returns the new state.
-bool FlipSwitch(bool &flag, int command) {
+// Flips a view flag (its item's check mark follows it); returns the new state.
+bool FlipSwitch(bool &flag) {
     flag = !flag;
-    CheckMenuItem(App().shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (flag ? MF_CHECKED : MF_UNCHECKED));
     return flag;
 }
 
@@ -40,33 +39,33 @@ void GoToLine(sptr_t line) { App().sci(SCI_GOTOLINE, line); }
 }  // namespace
 
 void ToggleLineNumbers() {
-    FlipSwitch(App().view.lineNumbersVisible, IDM_LINENUMBERS);
+    FlipSwitch(App().view.lineNumbersVisible);
     UpdateLineNumberMargin();
 }
 
 void ToggleWordWrap() {
-    const bool on = FlipSwitch(App().view.wordWrap, IDM_WORDWRAP);
+    const bool on = FlipSwitch(App().view.wordWrap);
     App().sci(SCI_SETWRAPMODE, on ? SC_WRAP_WORD : SC_WRAP_NONE);
 }
 
 void ToggleIndentGuides() {
-    const bool on = FlipSwitch(App().view.indentGuidesVisible, IDM_INDENTGUIDE);
+    const bool on = FlipSwitch(App().view.indentGuidesVisible);
     App().sci(SCI_SETINDENTATIONGUIDES, on ? 1 : 0);
 }
 
 void ToggleSpecialChars() {
-    const bool on = FlipSwitch(App().view.showSpecialChars, IDM_SHOWSPECIAL);
+    const bool on = FlipSwitch(App().view.showSpecialChars);
     App().sci(SCI_SETVIEWEOL, on ? 1 : 0);
     App().sci(SCI_SETVIEWWS, on ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE);
 }
 
 void ToggleBookmarkMargin() {
-    const bool on = FlipSwitch(App().view.bookmarkMarginVisible, IDM_BOOKMARKMARGIN);
+    const bool on = FlipSwitch(App().view.bookmarkMarginVisible);
     App().sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, on ? Scaled(kMarginWidth) : 0);
 }
 
 void ToggleFoldMargin() {
-    const bool on = FlipSwitch(App().view.foldMarginVisible, IDM_FOLDERMARGIN);
+    const bool on = FlipSwitch(App().view.foldMarginVisible);
     App().sci(SCI_SETMARGINWIDTHN, kFoldMargin, on ? Scaled(kMarginWidth) : 0);
     App().sci(SCI_SETPROPERTY, "fold", on ? "1" : "0");
     // The lexer instance holds the property; it is replayed after a lexer change.
@@ -74,7 +73,7 @@ void ToggleFoldMargin() {
 }
 
 void ToggleBraceHighlight() {
-    const bool on = FlipSwitch(App().view.braceHighlight, IDM_BRACEHIGHLIGHT);
+    const bool on = FlipSwitch(App().view.braceHighlight);
     const SciCall &sci = App().sci;
     if (on) {
         SetBraceStyles();
@@ -86,7 +85,7 @@ void ToggleBraceHighlight() {
 }
 
 void ToggleCurrentLineHighlight() {
-    SetCurrentLineHighlight(FlipSwitch(App().view.highlightCurrentLine, IDM_HIGHLIGHTLINE));
+    SetCurrentLineHighlight(FlipSwitch(App().view.highlightCurrentLine));
 }
 
 void UpdateLineNumberMargin() {

@@ -81,6 +81,8 @@ std::string UiTest::Title() {
 }
 
 UINT UiTest::MenuState(int command) {
+    // As the menu shows it once opened: the frame brings it up to date then.
+    SendMessageA(Frame(), WM_INITMENU, reinterpret_cast<WPARAM>(qf::App().shell.menu), 0);
     return GetMenuState(qf::App().shell.menu, static_cast<UINT>(command), MF_BYCOMMAND);
 }
 

@@ -46,7 +46,7 @@ public:
     std::string Title();
     std::string Text() { return qf::App().sci.Text(); }
     void SetText(const std::string &text) { qf::App().sci.SetText(text); }
-    UINT MenuState(int command);  // GetMenuState by command
+    UINT MenuState(int command);  // GetMenuState by command, after the frame has brought the menu up to date
     bool Grey(int command) { return (MenuState(command) & MF_GRAYED) != 0; }
     bool Checked(int command) { return (MenuState(command) & MF_CHECKED) != 0; }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "TestFiles.h"
 #include "UiFixture.h"
 #include "resources/ResourceIds.h"
 
@@ -30,21 +31,109 @@ public:
         CloseClipboard();
     }
     void InitMenu() { SendMessageA(Frame(), WM_INITMENU, reinterpret_cast<WPARAM>(App().shell.menu), 0); }
+    // As the user opens each menu in turn, and each submenu inside it.
+    void OpenEveryMenu() { OpenPopups(App().shell.menu); }
+    void OpenPopups(HMENU menu) {
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            if (HMENU popup = GetSubMenu(menu, i)) {
+                SendMessageA(Frame(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(popup), MAKELPARAM(i, FALSE));
+                OpenPopups(popup);
+            }
+        }
+    }
 };
 
-TEST_F(CommandsTest, GreyingFollowsTheSituation) {
+namespace {
+
+// The menu items that carry a mark, by the flag or choice each one shows.
+constexpr int kViewSwitches[] = {IDM_LINENUMBERS,    IDM_WORDWRAP,    IDM_INDENTGUIDE,  IDM_SHOWSPECIAL,
+                                 IDM_BOOKMARKMARGIN, IDM_FOLDERMARGIN, IDM_BRACEHIGHLIGHT, IDM_HIGHLIGHTLINE,
+                                 IDM_STATUSBAR,      IDM_TOOLBAR};
+constexpr int kEncodings[] = {IDM_ENC_ANSI, IDM_ENC_UTF8, IDM_ENC_UTF8_NOBOM, IDM_ENC_UCS2BE, IDM_ENC_UCS2LE};
+constexpr int kLanguages[] = {IDM_LANG_OFF, IDM_LANG_ASM, IDM_LANG_C, IDM_LANG_CPP, IDM_LANG_VB, IDM_LANG_RC};
+constexpr int kFoldStyles[] = {IDM_FOLDSTYLE_BOX,    IDM_FOLDSTYLE_ARROW,     IDM_FOLDSTYLE_SIMPLE,
+                               IDM_FOLDSTYLE_CIRCLE, IDM_FOLDSTYLE_ARROWCONT, IDM_FOLDSTYLE_SIMPLECONT};
+constexpr int kLineEnds[] = {IDM_EOL_WINDOWS, IDM_EOL_UNIX, IDM_EOL_MAC};
+
+// Each switch the way it is wanted, through its own command.
+void SetSwitches(CommandsTest &t, bool on) {
+    t.OpenEveryMenu();
+    std::vector<int> flips;
+    for (int command : kViewSwitches)
+        if (t.Checked(command) != on) flips.push_back(command);
+    for (int command : flips) t.Command(command);
+}
+
+}  // namespace
+
+// One table of the menu's greying and marks. Each row sets up a situation
+// through the program's own ways in, opens every menu as the user does
+// (WM_INITMENUPOPUP for each popup, nested ones included) and reads the items
+// back; a group of radio items lists the one marked and the rest unmarked.
+TEST_F(CommandsTest, MenuStatesFollowTheSituation) {
+    TempDir dir;
+    const std::string file = dir.File("menu.asm");
+    WriteBytes(file, "mov eax, 1\r\nret\r\n");
+    const std::string readOnlyFile = dir.File("locked.c");
+    WriteBytes(readOnlyFile, "int x;\n");
+    ASSERT_TRUE(SetFileAttributesA(readOnlyFile.c_str(), FILE_ATTRIBUTE_READONLY));
     struct Situation {
         const char *name;
         std::function<void(CommandsTest &)> arrange;
         std::vector<int> grey;
         std::vector<int> enabled;
+        std::vector<int> checked;
+        std::vector<int> unchecked;
     };
-    const std::vector<Situation> situations = {
-        {"empty document",
+    const auto allBut = [](std::initializer_list<int> group, int marked) {
+        std::vector<int> rest;
+        for (int command : group)
+            if (command != marked) rest.push_back(command);
+        return rest;
+    };
+    std::vector<Situation> situations = {
+        {"empty document, no file",
          [](CommandsTest &) {},
          {IDM_SELECTALL, IDM_FIND, IDM_FINDNEXT, IDM_FINDPREV, IDM_REPLACE, IDM_CUT, IDM_COPY, IDM_DELETE,
-          IDM_UPPERCASE, IDM_LOWERCASE, IDM_PRINT, IDM_UNDO, IDM_REDO, IDM_GOTOLINE, IDM_SAVE},
-         {IDM_NEW, IDM_OPEN, IDM_SAVEAS}},
+          IDM_UPPERCASE, IDM_LOWERCASE, IDM_PRINT, IDM_UNDO, IDM_REDO, IDM_GOTOLINE, IDM_SAVE, IDM_RELOAD,
+          IDM_EOL_WINDOWS},
+         {IDM_NEW, IDM_OPEN, IDM_SAVEAS, IDM_EOL_UNIX, IDM_EOL_MAC},
+         // First run: the defaults' switches, ANSI, no language, Windows line ends, tabs kept.
+         {IDM_LINENUMBERS, IDM_INDENTGUIDE, IDM_BOOKMARKMARGIN, IDM_FOLDERMARGIN, IDM_STATUSBAR, IDM_TOOLBAR,
+          IDM_ENC_ANSI, IDM_LANG_OFF},
+         {IDM_WORDWRAP, IDM_SHOWSPECIAL, IDM_BRACEHIGHLIGHT, IDM_HIGHLIGHTLINE, IDM_REPLACETABS, IDM_ENC_UTF8,
+          IDM_ENC_UTF8_NOBOM, IDM_ENC_UCS2BE, IDM_ENC_UCS2LE, IDM_LANG_ASM, IDM_LANG_C}},
+        {"file open",
+         [file](CommandsTest &t) { t.StartFrame(file); },
+         {IDM_UNDO, IDM_REDO, IDM_CUT, IDM_EOL_WINDOWS},
+         {IDM_SAVE, IDM_RELOAD, IDM_SELECTALL, IDM_FIND, IDM_REPLACE, IDM_GOTOLINE, IDM_PRINT, IDM_EOL_UNIX,
+          IDM_EOL_MAC},
+         {IDM_LANG_ASM, IDM_ENC_ANSI},
+         {IDM_LANG_OFF, IDM_LANG_C}},
+        {"file open and modified",
+         [file](CommandsTest &t) {
+             t.StartFrame(file);
+             t.Type("x");
+         },
+         {IDM_REDO},
+         {IDM_UNDO, IDM_SAVE},
+         {},
+         {}},
+        {"an edit undone",
+         [](CommandsTest &t) {
+             t.Type("x");
+             t.Command(IDM_UNDO);
+         },
+         {IDM_UNDO},
+         {IDM_REDO},
+         {},
+         {}},
+        {"read-only file",
+         [readOnlyFile](CommandsTest &t) { t.StartFrame(readOnlyFile); },
+         {},
+         {IDM_SAVE, IDM_SAVEAS, IDM_RELOAD},
+         {IDM_LANG_C},
+         {IDM_LANG_OFF}},
         {"selection",
          [](CommandsTest &t) {
              t.SetText("abc\r\ndef");
@@ -52,58 +141,141 @@ TEST_F(CommandsTest, GreyingFollowsTheSituation) {
          },
          {IDM_REDO},
          {IDM_SELECTALL, IDM_FIND, IDM_REPLACE, IDM_CUT, IDM_COPY, IDM_DELETE, IDM_UPPERCASE, IDM_LOWERCASE,
-          IDM_UNDO, IDM_GOTOLINE}},
+          IDM_UNDO, IDM_GOTOLINE},
+         {},
+         {}},
         {"all selected",
          [](CommandsTest &t) {
              t.SetText("abc\r\ndef");
              t.Sci(SCI_SELECTALL);
          },
          {IDM_SELECTALL},
-         {IDM_CUT, IDM_COPY}},
+         {IDM_CUT, IDM_COPY},
+         {},
+         {}},
         {"caret at the end, nothing selected",
          [](CommandsTest &t) {
              t.SetText("abc");
              t.Sci(SCI_GOTOPOS, 3);
          },
          {IDM_CUT, IDM_GOTOLINE},
-         {IDM_SELECTALL}},
+         {IDM_SELECTALL},
+         {},
+         {}},
         {"no search text with a document",
          [](CommandsTest &t) { t.SetText("abc"); },
          {IDM_FINDNEXT, IDM_FINDPREV},
-         {IDM_FIND, IDM_REPLACE}},
+         {IDM_FIND, IDM_REPLACE},
+         {},
+         {}},
         {"search text without a document",
          [](CommandsTest &t) { strcpy(t.App().search.findText, "mov"); },
          {IDM_FIND, IDM_REPLACE},
-         {IDM_FINDNEXT, IDM_FINDPREV}},
-        {"titled document",
-         [](CommandsTest &t) { t.App().document.filePath = "C:\\a.asm"; },
+         {IDM_FINDNEXT, IDM_FINDPREV},
          {},
-         {IDM_SAVE}},
-        {"bookmark margin hidden",
-         [](CommandsTest &t) { t.App().view.bookmarkMarginVisible = false; },
-         {IDM_BOOKMARK_TOGGLE, IDM_BOOKMARK_NEXT, IDM_BOOKMARK_PREV, IDM_BOOKMARK_CLEARALL},
          {}},
-        {"bookmark margin shown",
-         [](CommandsTest &t) { t.App().view.bookmarkMarginVisible = true; },
+        {"bookmark margin hidden",
+         [](CommandsTest &t) { t.Command(IDM_BOOKMARKMARGIN); },
+         {IDM_BOOKMARK_TOGGLE, IDM_BOOKMARK_NEXT, IDM_BOOKMARK_PREV, IDM_BOOKMARK_CLEARALL},
          {},
-         {IDM_BOOKMARK_TOGGLE, IDM_BOOKMARK_NEXT, IDM_BOOKMARK_PREV, IDM_BOOKMARK_CLEARALL}},
+         {},
+         {IDM_BOOKMARKMARGIN}},
+        {"bookmark margin shown",
+         [](CommandsTest &) {},
+         {},
+         {IDM_BOOKMARK_TOGGLE, IDM_BOOKMARK_NEXT, IDM_BOOKMARK_PREV, IDM_BOOKMARK_CLEARALL},
+         {IDM_BOOKMARKMARGIN},
+         {}},
         {"clipboard without text",
          [](CommandsTest &t) { t.SetClipboard(nullptr); },
          {IDM_PASTE, IDM_EMPTYCLIPBOARD},
+         {},
+         {},
          {}},
         {"clipboard with text",
          [](CommandsTest &t) { t.SetClipboard("text"); },
          {},
-         {IDM_PASTE, IDM_EMPTYCLIPBOARD}},
+         {IDM_PASTE, IDM_EMPTYCLIPBOARD},
+         {},
+         {}},
+        {"every view switch on",
+         [](CommandsTest &t) { SetSwitches(t, true); },
+         {},
+         {},
+         std::vector<int>(std::begin(kViewSwitches), std::end(kViewSwitches)),
+         {}},
+        {"every view switch off",
+         [](CommandsTest &t) { SetSwitches(t, false); },
+         {},
+         {},
+         {},
+         std::vector<int>(std::begin(kViewSwitches), std::end(kViewSwitches))},
+        {"tabs replaced by spaces",
+         [](CommandsTest &t) { t.Command(IDM_REPLACETABS); },
+         {},
+         {},
+         {IDM_REPLACETABS},
+         {}},
+        {"tabs replaced by spaces, then kept again",
+         [](CommandsTest &t) {
+             t.Command(IDM_REPLACETABS);
+             t.Command(IDM_REPLACETABS);
+         },
+         {},
+         {},
+         {},
+         {IDM_REPLACETABS}},
     };
+    for (int encoding : kEncodings)
+        situations.push_back({"encoding chosen",
+                              [encoding](CommandsTest &t) { t.Command(encoding); },
+                              {},
+                              {},
+                              {encoding},
+                              allBut({IDM_ENC_ANSI, IDM_ENC_UTF8, IDM_ENC_UTF8_NOBOM, IDM_ENC_UCS2BE, IDM_ENC_UCS2LE},
+                                     encoding)});
+    for (int eol : kLineEnds)
+        situations.push_back({"line ends converted",
+                              [eol](CommandsTest &t) {
+                                  t.SetText("a\r\nb\nc\rd");
+                                  t.Command(eol == IDM_EOL_UNIX ? IDM_EOL_MAC : IDM_EOL_UNIX);
+                                  t.Command(eol);
+                              },
+                              {eol},
+                              allBut({IDM_EOL_WINDOWS, IDM_EOL_UNIX, IDM_EOL_MAC}, eol),
+                              {},
+                              {}});
+    for (int language : kLanguages)
+        situations.push_back({"language chosen",
+                              [language](CommandsTest &t) {
+                                  t.Command(IDM_LANG_RC);
+                                  t.Command(language);
+                              },
+                              {},
+                              {},
+                              {language},
+                              allBut({IDM_LANG_OFF, IDM_LANG_ASM, IDM_LANG_C, IDM_LANG_CPP, IDM_LANG_VB, IDM_LANG_RC},
+                                     language)});
+    for (int style : kFoldStyles)
+        situations.push_back({"fold style chosen",
+                              [style](CommandsTest &t) { t.Command(style); },
+                              {},
+                              {},
+                              {style},
+                              allBut({IDM_FOLDSTYLE_BOX, IDM_FOLDSTYLE_ARROW, IDM_FOLDSTYLE_SIMPLE, IDM_FOLDSTYLE_CIRCLE,
+                                      IDM_FOLDSTYLE_ARROWCONT, IDM_FOLDSTYLE_SIMPLECONT},
+                                     style)});
     for (const Situation &situation : situations) {
         SCOPED_TRACE(situation.name);
         StartFrame();
         situation.arrange(*this);
-        InitMenu();
+        OpenEveryMenu();
         for (int command : situation.grey) EXPECT_TRUE(Grey(command)) << command;
         for (int command : situation.enabled) EXPECT_FALSE(Grey(command)) << command;
+        for (int command : situation.checked) EXPECT_TRUE(Checked(command)) << command;
+        for (int command : situation.unchecked) EXPECT_FALSE(Checked(command)) << command;
     }
+    SetFileAttributesA(readOnlyFile.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(CommandsTest, ClipboardCheckDoesNotHoldTheClipboard) {

@@ -258,3 +258,31 @@ TEST_F(FileCommandsTest, TypingAfterALoadDoesNotMoveTheText) {
         EXPECT_EQ(static_cast<std::size_t>(Sci(SCI_GETLENGTH)), bytes.size() + 400);
     }
 }
+
+// Save writes the text from where it lies in the editor: an edit in the
+// middle leaves the editor's gap there, and Save neither moves it (which
+// would copy everything after it) nor loses a byte on either side of it.
+TEST_F(FileCommandsTest, SaveAfterAnEditInTheMiddleWritesAroundTheGap) {
+    const struct {
+        const char *name;
+        std::string head;  // a byte-order mark the file starts with
+        sptr_t at;         // where the edit goes; -1: the middle
+    } cases[] = {{"middle.asm", "", -1}, {"start.asm", "", 0}, {"utf8.asm", "\xEF\xBB\xBF", -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text;
+        while (text.size() < (64u << 10)) text += "\tmov\teax, [ebx+4]\r\n";
+        const std::string path = dir.File(c.name);
+        WriteBytes(path, c.head + text);
+        StartFrame(path);
+        const sptr_t at = c.at < 0 ? static_cast<sptr_t>(text.size() / 2) : c.at;
+        Sci(SCI_GOTOPOS, at);
+        Type("xy");
+        text.insert(static_cast<std::size_t>(at), "xy");
+        const sptr_t gap = Sci(SCI_GETGAPPOSITION);
+        Command(IDM_SAVE);
+        EXPECT_EQ(ReadBytes(path), c.head + text);
+        EXPECT_EQ(Sci(SCI_GETGAPPOSITION), gap);
+        EXPECT_FALSE(App().document.modified);
+    }
+}
