@@ -8,7 +8,11 @@ WIN := build/win
 FUZZ := build/fuzz
 BENCH := build/bench
 LAUNCHER := $(shell command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# Paths inside the clone are hashed relative to it and the build folder is not
+# hashed (the objects carry no absolute path, see CMakeLists.txt): a fresh
+# clone compiles from the cache the other clones filled.
 export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: all setup native win run test test-native test-win dist fuzz bench bench-wine clean
 

@@ -4,11 +4,13 @@
 # under the build folder), its own wineserver for the run and its own Xvfb
 # display; CTest hands each test program a free slot (a resource of type
 # "wine", see tests/CMakeLists.txt). Nothing is left running afterwards.
-#   QF_WINE_SLOTS   how many programs run at once (default 3)
+#   QF_WINE_SLOTS   how many programs run at once (default 4: the programs
+#                   wait on Wine and the display more than they compute, so
+#                   4 on 2 cores end sooner than 3)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/win}
-SLOTS=${QF_WINE_SLOTS:-3}
+SLOTS=${QF_WINE_SLOTS:-4}
 source tools/xvfb.sh
 source tools/wine-prefix.sh
 export QF_WINE_SLOT_DIR="$PWD/$BUILD/wine-slots"

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BuildPaths.h"
 #include "LexerTestSupport.h"
 #include "lexer/AsmLexer.h"
 
@@ -12,7 +13,7 @@ using namespace qf::test;
 
 namespace {
 
-const fs::path kKeywordDir = fs::path(QF_SOURCE_DIR) / "src" / "resources" / "keywords";
+const fs::path kKeywordDir = qf::test::SourceDir() / "src" / "resources" / "keywords";
 
 std::string Styled(const std::string &source, int codePage = 0) {
     LexerPtr lexer = MakeLexer("asm");

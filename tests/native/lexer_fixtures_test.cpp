@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "LexerTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -13,8 +14,8 @@ using namespace qf::test;
 
 namespace {
 
-const fs::path kFixtureDir = fs::path(QF_FIXTURE_DIR) / "lexer";
-const fs::path kKeywordDir = fs::path(QF_SOURCE_DIR) / "src" / "resources" / "keywords";
+const fs::path kFixtureDir = qf::test::FixtureDir() / "lexer";
+const fs::path kKeywordDir = qf::test::SourceDir() / "src" / "resources" / "keywords";
 
 std::vector<fs::path> AsmFixtures() {
     std::vector<fs::path> files;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "LexerTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -13,7 +14,7 @@ using namespace qf::test;
 
 namespace {
 
-const fs::path kKeywordDir = fs::path(QF_SOURCE_DIR) / "src" / "resources" / "keywords";
+const fs::path kKeywordDir = qf::test::SourceDir() / "src" / "resources" / "keywords";
 
 using Properties = std::vector<std::pair<const char *, const char *>>;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "LexerTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -16,7 +17,7 @@ using namespace qf::test;
 
 namespace {
 
-const fs::path kKeywordDir = fs::path(QF_SOURCE_DIR) / "src" / "resources" / "keywords";
+const fs::path kKeywordDir = qf::test::SourceDir() / "src" / "resources" / "keywords";
 
 std::vector<std::string> Words(const std::string &list) {
     std::vector<std::string> words;

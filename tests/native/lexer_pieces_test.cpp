@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "LexerTestSupport.h"
 
 namespace fs = std::filesystem;
@@ -13,7 +14,7 @@ using namespace qf::test;
 
 namespace {
 
-const fs::path kKeywordDir = fs::path(QF_SOURCE_DIR) / "src" / "resources" / "keywords";
+const fs::path kKeywordDir = qf::test::SourceDir() / "src" / "resources" / "keywords";
 
 struct Source {
     std::string name;
@@ -22,7 +23,7 @@ struct Source {
 
 std::vector<Source> Sources() {
     std::vector<Source> sources;
-    for (const auto &entry : fs::directory_iterator(fs::path(QF_FIXTURE_DIR) / "lexer")) {
+    for (const auto &entry : fs::directory_iterator(qf::test::FixtureDir() / "lexer")) {
         if (entry.path().extension() == ".asm") {
             sources.push_back({entry.path().filename().string(), ReadFileBytes(entry.path())});
         }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "BuildPaths.h"
 #include "LexerTestSupport.h"
 #include "lexer/AsmLexer.h"
 #include "search/Symbols.h"
@@ -12,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSymbolFixtures = fs::path(QF_FIXTURE_DIR) / "symbols";
+const fs::path kSymbolFixtures = qf::test::FixtureDir() / "symbols";
 
 struct Expected {
     const char *name;

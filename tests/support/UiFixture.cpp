@@ -473,10 +473,6 @@ void ChooseFileInDialog(HWND dialog, const std::string &path) {
     PressButton(dialog, IDOK);
 }
 
-std::string FixturePath(const std::string &relative) { return std::string(QF_FIXTURE_DIR) + "/" + relative; }
-
-std::string ProgramExePath() { return QF_EXE_PATH; }
-
 // The header, then the names, each zero-terminated, and one more zero.
 HDROP MakeDrop(const std::vector<std::string> &names) {
     std::string list;

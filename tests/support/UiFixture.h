@@ -121,5 +121,7 @@ HDROP MakeDrop(const std::vector<std::string> &names);
 // Windows-form paths of the build (the tests run under Wine on Linux).
 std::string FixturePath(const std::string &relative);
 std::string ProgramExePath();
+std::string SourceDirPath();
+std::string ToolHelperPath();
 
 }  // namespace qftest

@@ -45,9 +45,12 @@ std::string UnixPath(std::string windowsPath) {
     return windowsPath;
 }
 
+// A folder for each shard of this program, as its shards print side by side.
 std::string OutputDir() {
-    std::string exe = UnixPath(QF_EXE_PATH);
-    return exe.substr(0, exe.rfind('/')) + "/print-output";
+    std::string exe = UnixPath(qftest::ProgramExePath());
+    char shard[16] = {};
+    if (GetEnvironmentVariableA("GTEST_SHARD_INDEX", shard, sizeof shard) == 0) shard[0] = '\0';
+    return exe.substr(0, exe.rfind('/')) + "/print-output" + (shard[0] ? std::string("-") + shard : std::string());
 }
 
 std::string WindowsPath(const std::string &unixPath) {
@@ -63,11 +66,11 @@ void InstallTestPrinter() {
     ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\Printing\\Spooler", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
                               &spooler, nullptr),
               ERROR_SUCCESS);
-    const std::string command = "|sh '" + UnixPath(QF_SOURCE_DIR) + "/tests/support/print-sink.sh' '" + OutputDir() + "'";
+    const std::string command = "|sh '" + UnixPath(qftest::SourceDirPath()) + "/tests/support/print-sink.sh' '" + OutputDir() + "'";
     RegSetValueExA(spooler, kPortName, 0, REG_SZ, reinterpret_cast<const BYTE *>(command.c_str()), static_cast<DWORD>(command.size() + 1));
     RegCloseKey(spooler);
 
-    std::string ppd = QF_FIXTURE_DIR "/print/test-printer.ppd";
+    std::string ppd = qftest::FixturePath("print/test-printer.ppd");
     std::replace(ppd.begin(), ppd.end(), '/', '\\');
     DRIVER_INFO_3A driver = {};
     driver.cVersion = 3;

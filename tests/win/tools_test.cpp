@@ -25,7 +25,7 @@ namespace s = qf::settings;
 namespace {
 
 std::string HelperPath() {
-    std::string path = QF_TOOL_HELPER_PATH;
+    std::string path = ToolHelperPath();
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
 }
