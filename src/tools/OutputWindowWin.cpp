@@ -186,6 +186,8 @@ struct OutputWindow {
     std::optional<Jump> jump;
     std::vector<std::string> backlog;  // taken from the reader, not shown yet
     std::size_t backlogShown = 0;      // how many of its pieces are shown
+    sptr_t textRoom = 0;               // bytes and lines the box has room for
+    sptr_t lineRoom = 0;
 };
 
 OutputWindow *StateOf(HWND dialog) {
@@ -200,6 +202,13 @@ sptr_t Box(HWND box, unsigned message, uptr_t wParam = 0, sptr_t lParam = 0) {
 // history (a build log of many megabytes would double in it). The tool's
 // bytes are shown as they are, in the system's ANSI code page.
 void SetUpOutputBox(HWND box) {
+    // A document without style bytes: the output is never styled, and a flood
+    // of it would otherwise be stored twice.
+    const sptr_t document = Box(box, SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
+    if (document) {
+        Box(box, SCI_SETDOCPOINTER, 0, document);
+        Box(box, SCI_RELEASEDOCUMENT, 0, document);  // the box holds it now
+    }
     Box(box, SCI_SETCODEPAGE, 0);
     Box(box, SCI_SETUNDOCOLLECTION, 0);
     Box(box, SCI_SETMODEVENTMASK, 0);
@@ -218,25 +227,46 @@ void SetUpOutputBox(HWND box) {
     Box(box, SCI_SETREADONLY, 1);
 }
 
-// Appends text at the end of the box. The view follows the end while the
-// caret is there; a caret the user has put elsewhere stays. Zero bytes are
-// left out, as a text box would end the text at them.
-void AppendOutput(HWND box, const char *text, std::size_t size) {
-    std::string chunk(text, size);
-    std::erase(chunk, '\0');
-    if (chunk.empty()) return;
-    const sptr_t end = Box(box, SCI_GETLENGTH);
-    const bool followEnd = Box(box, SCI_GETCURRENTPOS) == end && Box(box, SCI_GETANCHOR) == end;
+// Makes room in the box for size more bytes holding lines more lines. The
+// box grows its buffers by a sixth or so at a time, copying all it holds each
+// time: under a flood of output that is dozens of copies of many megabytes,
+// the last ones long enough to stall the window. Doubling copies the text a
+// few times at most.
+void MakeRoom(HWND box, OutputWindow &state, std::size_t size, std::size_t lines) {
+    static constexpr sptr_t kMostAhead = 256 * 1024 * 1024;
+    const auto grown = [](sptr_t needed) { return needed + std::min(needed, kMostAhead); };
+    const sptr_t textNeeded = Box(box, SCI_GETLENGTH) + static_cast<sptr_t>(size);
+    if (textNeeded > state.textRoom) {
+        state.textRoom = grown(textNeeded);
+        Box(box, SCI_ALLOCATE, static_cast<uptr_t>(state.textRoom));
+    }
+    const sptr_t linesNeeded = Box(box, SCI_GETLINECOUNT) + static_cast<sptr_t>(lines);
+    if (linesNeeded > state.lineRoom) {
+        state.lineRoom = grown(linesNeeded);
+        Box(box, SCI_ALLOCATELINES, static_cast<uptr_t>(state.lineRoom));
+    }
+}
+
+// Appends text at the end of the box. Zero bytes are left out, as a text box
+// would end the text at them.
+void AppendOutput(HWND box, OutputWindow &state, std::string &text) {
+    if (std::memchr(text.data(), '\0', text.size())) std::erase(text, '\0');
+    if (text.empty()) return;
+    MakeRoom(box, state, text.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
     Box(box, SCI_SETREADONLY, 0);
-    Box(box, SCI_APPENDTEXT, chunk.size(), reinterpret_cast<sptr_t>(chunk.data()));
+    Box(box, SCI_APPENDTEXT, text.size(), reinterpret_cast<sptr_t>(text.data()));
     Box(box, SCI_SETREADONLY, 1);
-    if (followEnd) Box(box, SCI_GOTOPOS, Box(box, SCI_GETLENGTH));
 }
 
 // One timer tick: shows what has arrived, slice by slice, within the time
 // budget. Stops the timer once the tool's output has ended and all is shown.
 void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
     const HWND box = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+    // The view follows the end while the caret is there; a caret the user has
+    // put elsewhere stays. Once a tick: scrolling after every slice would
+    // redo the same work for nothing.
+    const sptr_t endBefore = Box(box, SCI_GETLENGTH);
+    const bool followEnd = Box(box, SCI_GETCURRENTPOS) == endBefore && Box(box, SCI_GETANCHOR) == endBefore;
     const auto start = std::chrono::steady_clock::now();
     bool ended = false;
     do {
@@ -257,8 +287,12 @@ void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
         std::string slice;
         while (state.backlogShown < state.backlog.size() && slice.size() < kAppendSlice)
             slice += state.backlog[state.backlogShown++];
-        AppendOutput(box, slice.data(), slice.size());
+        AppendOutput(box, state, slice);
     } while (std::chrono::steady_clock::now() - start < kAppendTimeBudget);
+    if (followEnd) {
+        const sptr_t end = Box(box, SCI_GETLENGTH);
+        if (end != endBefore) Box(box, SCI_GOTOPOS, end);
+    }
     if (ended && state.backlogShown == state.backlog.size()) KillTimer(dialog, kAppendTimer);
 }
 

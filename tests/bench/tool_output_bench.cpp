@@ -1,6 +1,7 @@
 // The captured run with a tool that floods its output: how long the tool
-// takes to write it to a file, how long until the output window shows all of
-// it, and the longest the editor took to answer meanwhile. Not a test; built
+// takes to write it to a file, how long a bare reader takes to drain it from a
+// pipe (the floor for any window), how long until the output window shows all
+// of it, and the longest the editor took to answer meanwhile. Not a test; built
 // on request (cmake --build build/win --target tool_output_bench) and run as
 //   wine tool_output_bench.exe <qf_tool_helper.exe> [megabytes]
 #include <windows.h>
@@ -52,6 +53,40 @@ double WriteToFile(const std::string &helper, int lines) {
     CloseHandle(process.hProcess);
     CloseHandle(file);
     DeleteFileA(path.c_str());
+    return seconds;
+}
+
+// The floor: the tool writing into a pipe that a thread reads and throws
+// away, as large a pipe and reads as the output window's.
+double ReadFromPipe(const std::string &helper, int lines) {
+    constexpr DWORD kSize = 1024 * 1024;
+    SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inheritable, kSize)) return -1;
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    std::string command = "\"" + helper + "\" big " + std::to_string(lines);
+    PROCESS_INFORMATION process = {};
+    const auto start = Clock::now();
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+        return -1;
+    CloseHandle(writeEnd);
+    std::thread reader([readEnd] {
+        std::string buffer(kSize, '\0');
+        DWORD read = 0;
+        while (ReadFile(readEnd, buffer.data(), kSize, &read, nullptr)) {
+        }
+    });
+    reader.join();
+    const double seconds = Since(start);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    CloseHandle(readEnd);
     return seconds;
 }
 
@@ -118,10 +153,11 @@ int main(int argc, char **argv) {
     if (!qf::StartUp(GetModuleHandleA(nullptr), "quillforge.exe")) return 1;
 
     const double toFile = WriteToFile(helper, lines);
+    const double throughPipe = ReadFromPipe(helper, lines);
     const Shown shown = ShowInOutputWindow(helper, lines);
-    std::printf("%d lines, %.1f MB: written to a file in %.2f s; shown whole in %.2f s (%.2f x); "
+    std::printf("%d lines, %.1f MB: written to a file in %.2f s, read from a pipe in %.2f s; shown whole in %.2f s (%.2f x); "
                 "the editor answered within %.0f ms at worst\n",
-                lines, lines * double(kLineSize) / 1e6, toFile, shown.seconds, shown.seconds / toFile,
+                lines, lines * double(kLineSize) / 1e6, toFile, throughPipe, shown.seconds, shown.seconds / toFile,
                 shown.longestWait * 1000);
     qf::App().document.modified = false;
     DestroyWindow(qf::App().shell.mainWindow);
