@@ -70,21 +70,19 @@ void SetSwitches(CommandsTest &t, bool on) {
 // through the program's own ways in, opens every menu as the user does
 // (WM_INITMENUPOPUP for each popup, nested ones included) and reads the items
 // back; a group of radio items lists the one marked and the rest unmarked.
-TEST_F(CommandsTest, MenuStatesFollowTheSituation) {
-    TempDir dir;
-    const std::string file = dir.File("menu.asm");
-    WriteBytes(file, "mov eax, 1\r\nret\r\n");
-    const std::string readOnlyFile = dir.File("locked.c");
-    WriteBytes(readOnlyFile, "int x;\n");
-    ASSERT_TRUE(SetFileAttributesA(readOnlyFile.c_str(), FILE_ATTRIBUTE_READONLY));
-    struct Situation {
-        const char *name;
-        std::function<void(CommandsTest &)> arrange;
-        std::vector<int> grey;
-        std::vector<int> enabled;
-        std::vector<int> checked;
-        std::vector<int> unchecked;
-    };
+// Each row is a test of its own, so that the rows run side by side.
+namespace {
+
+struct Situation {
+    const char *name;
+    std::function<void(CommandsTest &)> arrange;
+    std::vector<int> grey;
+    std::vector<int> enabled;
+    std::vector<int> checked;
+    std::vector<int> unchecked;
+};
+
+std::vector<Situation> MenuSituations(const std::string &file, const std::string &readOnlyFile) {
     const auto allBut = [](std::initializer_list<int> group, int marked) {
         std::vector<int> rest;
         for (int command : group)
@@ -265,18 +263,41 @@ TEST_F(CommandsTest, MenuStatesFollowTheSituation) {
                               allBut({IDM_FOLDSTYLE_BOX, IDM_FOLDSTYLE_ARROW, IDM_FOLDSTYLE_SIMPLE, IDM_FOLDSTYLE_CIRCLE,
                                       IDM_FOLDSTYLE_ARROWCONT, IDM_FOLDSTYLE_SIMPLECONT},
                                      style)});
-    for (const Situation &situation : situations) {
-        SCOPED_TRACE(situation.name);
-        StartFrame();
-        situation.arrange(*this);
-        OpenEveryMenu();
-        for (int command : situation.grey) EXPECT_TRUE(Grey(command)) << command;
-        for (int command : situation.enabled) EXPECT_FALSE(Grey(command)) << command;
-        for (int command : situation.checked) EXPECT_TRUE(Checked(command)) << command;
-        for (int command : situation.unchecked) EXPECT_FALSE(Checked(command)) << command;
-    }
+    return situations;
+}
+
+const size_t kSituationCount = MenuSituations("", "").size();
+
+}  // namespace
+
+class MenuStatesTest : public CommandsTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(MenuStatesTest, FollowTheSituation) {
+    TempDir dir;
+    const std::string file = dir.File("menu.asm");
+    WriteBytes(file, "mov eax, 1\r\nret\r\n");
+    const std::string readOnlyFile = dir.File("locked.c");
+    WriteBytes(readOnlyFile, "int x;\n");
+    ASSERT_TRUE(SetFileAttributesA(readOnlyFile.c_str(), FILE_ATTRIBUTE_READONLY));
+    const Situation situation = MenuSituations(file, readOnlyFile).at(GetParam());
+    SCOPED_TRACE(situation.name);
+    StartFrame();
+    situation.arrange(*this);
+    OpenEveryMenu();
+    for (int command : situation.grey) EXPECT_TRUE(Grey(command)) << command;
+    for (int command : situation.enabled) EXPECT_FALSE(Grey(command)) << command;
+    for (int command : situation.checked) EXPECT_TRUE(Checked(command)) << command;
+    for (int command : situation.unchecked) EXPECT_FALSE(Checked(command)) << command;
     SetFileAttributesA(readOnlyFile.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
+
+INSTANTIATE_TEST_SUITE_P(Menu, MenuStatesTest, ::testing::Range<size_t>(0, kSituationCount),
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                             std::string name = MenuSituations("", "").at(info.param).name;
+                             for (char &c : name)
+                                 if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name + "_" + std::to_string(info.param);
+                         });
 
 TEST_F(CommandsTest, ClipboardCheckDoesNotHoldTheClipboard) {
     SetClipboard("text");
