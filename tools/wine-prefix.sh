@@ -9,6 +9,15 @@ init_wine_prefix() {
         wineserver -w
         touch "$WINEPREFIX/.quillforge-ready"
     fi
+    if [ ! -f "$WINEPREFIX/.quillforge-no-crash-dialog" ]; then
+        no_crash_dialog && touch "$WINEPREFIX/.quillforge-no-crash-dialog" "$WINEPREFIX/.quillforge-ready"
+    fi
+}
+# A program that crashes prints its backtrace and ends, instead of waiting on
+# Wine's crash dialog until CTest's time-out.
+no_crash_dialog() {
+    wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || return 1
+    wineserver -w
 }
 # A second prefix made from a ready one in a second or two: the program files
 # (which Wine only reads) are hard links to the template's, everything else
@@ -52,7 +61,7 @@ init_dpi_prefix() {
                        'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
                 wine reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1 || exit 1
             done
-            wineserver -w
+            no_crash_dialog || exit 1
             touch "$prefix/.quillforge-ready" "$prefix/.quillforge-dpi-$dpi"
         fi
     ) 9>"$prefix.lock"
