@@ -337,49 +337,56 @@ private:
 };
 
 // One watchdog for the running test: ends the program, saying what the test
-// waited for, when the test runs too long.
+// waited for, when the test runs too long. Its thread never ends, so what it
+// waits on is shared with it rather than owned by the listener: gtest deletes
+// its listeners at exit while the thread still waits on the condition.
 class Watchdog : public ::testing::EmptyTestEventListener {
 public:
-    Watchdog() {
+    Watchdog() : shared_(std::make_shared<Shared>()) {
         char value[32] = {};
-        if (GetEnvironmentVariableA("QF_TEST_WATCHDOG_MS", value, sizeof(value)) > 0) limitMs_ = std::strtoul(value, nullptr, 10);
-        std::thread([this] { Run(); }).detach();
+        if (GetEnvironmentVariableA("QF_TEST_WATCHDOG_MS", value, sizeof(value)) > 0)
+            shared_->limitMs = std::strtoul(value, nullptr, 10);
+        std::thread([shared = shared_] { Run(*shared); }).detach();
     }
 
     void OnTestStart(const ::testing::TestInfo &test) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        name_ = std::string(test.test_suite_name()) + "." + test.name();
-        deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs_);
-        running_ = true;
-        changed_.notify_all();
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->name = std::string(test.test_suite_name()) + "." + test.name();
+        shared_->deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(shared_->limitMs);
+        shared_->running = true;
+        shared_->changed.notify_all();
     }
     void OnTestEnd(const ::testing::TestInfo &) override {
-        std::lock_guard<std::mutex> lock(mutex_);
-        running_ = false;
-        changed_.notify_all();
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->running = false;
+        shared_->changed.notify_all();
     }
 
 private:
-    void Run() {
-        std::unique_lock<std::mutex> lock(mutex_);
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::string name;
+        std::chrono::steady_clock::time_point deadline;
+        bool running = false;
+        DWORD limitMs = kTestWatchdogMs;
+    };
+
+    static void Run(Shared &s) {
+        std::unique_lock<std::mutex> lock(s.mutex);
         for (;;) {
-            changed_.wait(lock, [&] { return running_; });
-            const auto deadline = deadline_;
-            if (changed_.wait_until(lock, deadline, [&] { return !running_ || deadline_ != deadline; })) continue;
-            std::fprintf(stderr, "\n%s did not finish within %lu ms; it was waiting for:%s\n", name_.c_str(),
-                         static_cast<unsigned long>(limitMs_), Watch::Get().Pending().c_str());
+            s.changed.wait(lock, [&] { return s.running; });
+            const auto deadline = s.deadline;
+            if (s.changed.wait_until(lock, deadline, [&] { return !s.running || s.deadline != deadline; })) continue;
+            std::fprintf(stderr, "\n%s did not finish within %lu ms; it was waiting for:%s\n", s.name.c_str(),
+                         static_cast<unsigned long>(s.limitMs), Watch::Get().Pending().c_str());
             std::fflush(stderr);
             std::fflush(stdout);
             TerminateProcess(GetCurrentProcess(), 3);
         }
     }
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::string name_;
-    std::chrono::steady_clock::time_point deadline_;
-    bool running_ = false;
-    DWORD limitMs_ = kTestWatchdogMs;
+    std::shared_ptr<Shared> shared_;
 };
 
 const bool kWatchdogInstalled = [] {
