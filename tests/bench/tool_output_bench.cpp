@@ -30,6 +30,20 @@ double Since(Clock::time_point start) { return std::chrono::duration<double>(Clo
 // The helper writes lines of 63 bytes.
 constexpr int kLineSize = 63;
 
+// Starts the helper writing `lines` lines to `output`; the clock starts just before.
+bool StartHelper(const std::string &helper, int lines, HANDLE output, PROCESS_INFORMATION &process,
+                 Clock::time_point &start) {
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    std::string command = "\"" + helper + "\" big " + std::to_string(lines);
+    start = Clock::now();
+    return CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process) !=
+           FALSE;
+}
+
 double WriteToFile(const std::string &helper, int lines) {
     char folder[MAX_PATH] = {};
     GetTempPathA(sizeof(folder), folder);
@@ -37,16 +51,9 @@ double WriteToFile(const std::string &helper, int lines) {
     SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, &inheritable, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return -1;
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = file;
-    startup.hStdError = file;
-    std::string command = "\"" + helper + "\" big " + std::to_string(lines);
     PROCESS_INFORMATION process = {};
-    const auto start = Clock::now();
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
-        return -1;
+    Clock::time_point start;
+    if (!StartHelper(helper, lines, file, process, start)) return -1;
     WaitForSingleObject(process.hProcess, INFINITE);
     const double seconds = Since(start);
     CloseHandle(process.hThread);
@@ -64,16 +71,9 @@ double ReadFromPipe(const std::string &helper, int lines) {
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &inheritable, kSize)) return -1;
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    std::string command = "\"" + helper + "\" big " + std::to_string(lines);
     PROCESS_INFORMATION process = {};
-    const auto start = Clock::now();
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
-        return -1;
+    Clock::time_point start;
+    if (!StartHelper(helper, lines, writeEnd, process, start)) return -1;
     CloseHandle(writeEnd);
     std::thread reader([readEnd] {
         std::string buffer(kSize, '\0');
