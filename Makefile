@@ -7,7 +7,9 @@ NATIVE := build/native
 WIN := build/win
 FUZZ := build/fuzz
 BENCH := build/bench
-LAUNCHER := $(shell command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+# Looked up when a build folder is first configured, after the set-up has
+# installed ccache (a fresh machine has none when make starts).
+LAUNCHER = $(shell command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 # Paths inside the clone are hashed relative to it and the build folder is not
 # hashed (the objects carry no absolute path, see CMakeLists.txt): a fresh
 # clone compiles from the cache the other clones filled.

@@ -41,6 +41,9 @@ constexpr DWORD kReadSize = 1024 * 1024;
 // A pipe as large as a read: a tool writing in big blocks is not stopped
 // every few kilobytes to wait for the reader.
 constexpr DWORD kPipeSize = kReadSize;
+// Reads at least this big are kept for the reader to fill again once shown.
+constexpr DWORD kSparePieceSize = 64 * 1024;
+constexpr std::size_t kMostSparePieces = 8;
 constexpr UINT kJumpRequested = WM_APP + 2;  // a double-click in the output box
 constexpr UINT_PTR kSubclassId = 1;
 constexpr UINT_PTR kAppendTimer = 1;
@@ -65,6 +68,10 @@ struct OutputQueue {
     // The reads, in order: one string growing to megabytes would be copied
     // under the lock each time it grows.
     std::vector<std::string> pending;
+    // Big pieces already shown, handed back for the reader to fill again:
+    // memory written once is cheap to write again, where fresh memory costs a
+    // page fault for every page.
+    std::vector<std::string> spare;
     HWND window = nullptr;
     bool ended = false;  // the pipe has closed: nothing more will come
 };
@@ -76,9 +83,16 @@ void ReadUntilPipeEnds(HANDLE readEnd, std::shared_ptr<OutputQueue> queue) {
         DWORD read = 0;
         if (!ReadFile(readEnd, buffer.data(), kReadSize, &read, nullptr)) break;  // every writer has gone
         if (read == 0) continue;
-        std::string piece(buffer.data(), read);
+        std::string piece;
         std::lock_guard<std::mutex> lock(queue->mutex);
         if (!queue->window) break;
+        // A big read goes into a spare piece; a small one gets a string of its
+        // own size, so that a trickle of lines does not hold a buffer each.
+        if (read >= kSparePieceSize && !queue->spare.empty()) {
+            piece = std::move(queue->spare.back());
+            queue->spare.pop_back();
+        }
+        piece.assign(buffer.data(), read);
         queue->pending.push_back(std::move(piece));
     }
     std::lock_guard<std::mutex> lock(queue->mutex);
@@ -186,6 +200,7 @@ struct OutputWindow {
     std::optional<Jump> jump;
     std::vector<std::string> backlog;  // taken from the reader, not shown yet
     std::size_t backlogShown = 0;      // how many of its pieces are shown
+    std::string joined;                // small pieces joined for one append
     sptr_t textRoom = 0;               // bytes and lines the box has room for
     sptr_t lineRoom = 0;
 };
@@ -232,17 +247,29 @@ void SetUpOutputBox(HWND box) {
 // time: under a flood of output that is dozens of copies of many megabytes,
 // the last ones long enough to stall the window. Doubling copies the text a
 // few times at most.
-void MakeRoom(HWND box, OutputWindow &state, std::size_t size, std::size_t lines) {
+struct Room {
+    sptr_t text = 0;
+    sptr_t lines = 0;
+};
+
+Room RoomNeeded(HWND box, const std::string &text) {
+    return {Box(box, SCI_GETLENGTH) + static_cast<sptr_t>(text.size()),
+            Box(box, SCI_GETLINECOUNT) + static_cast<sptr_t>(std::count(text.begin(), text.end(), '\n'))};
+}
+
+bool HasRoom(const OutputWindow &state, Room needed) {
+    return needed.text <= state.textRoom && needed.lines <= state.lineRoom;
+}
+
+void MakeRoom(HWND box, OutputWindow &state, Room needed) {
     static constexpr sptr_t kMostAhead = 256 * 1024 * 1024;
-    const auto grown = [](sptr_t needed) { return needed + std::min(needed, kMostAhead); };
-    const sptr_t textNeeded = Box(box, SCI_GETLENGTH) + static_cast<sptr_t>(size);
-    if (textNeeded > state.textRoom) {
-        state.textRoom = grown(textNeeded);
+    const auto grown = [](sptr_t size) { return size + std::min(size, kMostAhead); };
+    if (needed.text > state.textRoom) {
+        state.textRoom = grown(needed.text);
         Box(box, SCI_ALLOCATE, static_cast<uptr_t>(state.textRoom));
     }
-    const sptr_t linesNeeded = Box(box, SCI_GETLINECOUNT) + static_cast<sptr_t>(lines);
-    if (linesNeeded > state.lineRoom) {
-        state.lineRoom = grown(linesNeeded);
+    if (needed.lines > state.lineRoom) {
+        state.lineRoom = grown(needed.lines);
         Box(box, SCI_ALLOCATELINES, static_cast<uptr_t>(state.lineRoom));
     }
 }
@@ -252,10 +279,18 @@ void MakeRoom(HWND box, OutputWindow &state, std::size_t size, std::size_t lines
 void AppendOutput(HWND box, OutputWindow &state, std::string &text) {
     if (std::memchr(text.data(), '\0', text.size())) std::erase(text, '\0');
     if (text.empty()) return;
-    MakeRoom(box, state, text.size(), static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    MakeRoom(box, state, RoomNeeded(box, text));
     Box(box, SCI_SETREADONLY, 0);
     Box(box, SCI_APPENDTEXT, text.size(), reinterpret_cast<sptr_t>(text.data()));
     Box(box, SCI_SETREADONLY, 1);
+}
+
+// Hands a shown piece back to the reader to fill again.
+void GiveBack(OutputWindow &state, std::string &&piece) {
+    const std::shared_ptr<OutputQueue> queue = state.run.Queue();
+    if (!queue || piece.capacity() < kSparePieceSize) return;
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    if (queue->spare.size() < kMostSparePieces) queue->spare.push_back(std::move(piece));
 }
 
 // One timer tick: shows what has arrived, slice by slice, within the time
@@ -269,6 +304,10 @@ void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
     const bool followEnd = Box(box, SCI_GETCURRENTPOS) == endBefore && Box(box, SCI_GETANCHOR) == endBefore;
     const auto start = std::chrono::steady_clock::now();
     bool ended = false;
+    // While the box draws nothing: a shown box updates its scroll bar at every
+    // append and every caret move, which costs milliseconds each under Wine.
+    // Drawing again at the end of the tick updates it once.
+    bool drawingOff = false;
     do {
         if (state.backlogShown == state.backlog.size()) {
             state.backlog.clear();
@@ -283,15 +322,36 @@ void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
             ended = queue->ended;
             if (state.backlog.empty()) break;
         }
-        // Pieces are joined up to a slice, so that one append carries many reads.
-        std::string slice;
-        while (state.backlogShown < state.backlog.size() && slice.size() < kAppendSlice)
-            slice += state.backlog[state.backlogShown++];
-        AppendOutput(box, state, slice);
+        // Small pieces are joined up to a slice, so that one append carries
+        // many reads; a big one is appended as it is.
+        std::size_t next = state.backlogShown;
+        std::string *slice = &state.backlog[next];
+        if (slice->size() >= kAppendSlice) {
+            ++next;
+        } else {
+            state.joined.clear();
+            while (next < state.backlog.size() && state.joined.size() < kAppendSlice) state.joined += state.backlog[next++];
+            slice = &state.joined;
+        }
+        // Making room copies all the box holds, which takes a while once it
+        // holds tens of megabytes: that is done first thing in a tick, not
+        // on top of a tick's worth of appending.
+        if (drawingOff && !HasRoom(state, RoomNeeded(box, *slice))) break;
+        state.backlogShown = next;
+        if (!drawingOff) {
+            Box(box, WM_SETREDRAW, FALSE);
+            drawingOff = true;
+        }
+        AppendOutput(box, state, *slice);
+        if (slice != &state.joined) GiveBack(state, std::move(*slice));
     } while (std::chrono::steady_clock::now() - start < kAppendTimeBudget);
     if (followEnd) {
         const sptr_t end = Box(box, SCI_GETLENGTH);
         if (end != endBefore) Box(box, SCI_GOTOPOS, end);
+    }
+    if (drawingOff) {
+        Box(box, WM_SETREDRAW, TRUE);
+        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
     }
     if (ended && state.backlogShown == state.backlog.size()) KillTimer(dialog, kAppendTimer);
 }

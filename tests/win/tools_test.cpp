@@ -148,6 +148,10 @@ TEST_F(ToolsTest, TheEditorAnswersWhileALargeOutputStreamsIn) {
     std::string shown;
     double longestWait = 0;  // seconds the editor took to answer, at worst
     bool timedOut = false;
+    // The box draws nothing while a batch goes in; once all is shown it draws
+    // again, with the end in view.
+    bool boxShown = false;
+    LRESULT firstShownLine = -1, linesOnScreen = 0, lineCount = 0;
     DialogDriver output(kOutputCaption, [&](HWND dialog) {
         const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
@@ -168,6 +172,10 @@ TEST_F(ToolsTest, TheEditorAnswersWhileALargeOutputStreamsIn) {
             Sleep(10);
         }
         shown = WindowText(edit);
+        boxShown = IsWindowVisible(edit) != FALSE;
+        firstShownLine = SendMessageA(edit, SCI_GETFIRSTVISIBLELINE, 0, 0);
+        linesOnScreen = SendMessageA(edit, SCI_LINESONSCREEN, 0, 0);
+        lineCount = SendMessageA(edit, SCI_GETLINECOUNT, 0, 0);
         PostMessageA(dialog, WM_CLOSE, 0, 0);
     }, 30000);
     Command(IDM_EXECUTE);
@@ -176,6 +184,10 @@ TEST_F(ToolsTest, TheEditorAnswersWhileALargeOutputStreamsIn) {
     ASSERT_EQ(shown.size(), kSize);
     EXPECT_EQ(shown.substr(0, 13), "big 00000001 ");
     EXPECT_EQ(shown.substr(kSize - 63, 13), "big " + std::to_string(kLines).insert(0, 8 - std::to_string(kLines).size(), '0') + " ");
+    EXPECT_TRUE(boxShown);
+    EXPECT_GT(linesOnScreen, 0);
+    EXPECT_TRUE(firstShownLine <= lineCount - 1 && lineCount - 1 < firstShownLine + linesOnScreen)
+        << "lines " << firstShownLine + 1 << " to " << firstShownLine + linesOnScreen << " shown of " << lineCount;
     // The aim is a tenth of a second; the bound leaves room for a loaded machine.
     EXPECT_LT(longestWait, 1.0) << "the editor did not answer for " << longestWait << " s";
 }
