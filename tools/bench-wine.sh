@@ -37,6 +37,20 @@ done
 # Fold All would only colour and scan. Its local properties beside the files give
 # it the block words our lexer folds on, so both editors do the same work (its
 # lexer folds only on words it has coloured as directives).
+# These words are all it gets: otherwise SciTE runs as shipped, and its memory
+# at "open" on 100 MiB (about 560 MiB) is that of SciTE as shipped, not of these
+# settings (without them it is the same). Two shipped defaults make it:
+# - technology=1 (SciTEGlobal.properties, "if PLAT_WIN"): Scintilla draws with
+#   Direct2D, which Wine runs on wined3d over OpenGL, here Mesa's software
+#   renderer (llvmpipe) inside the editor's process: about 280 MiB whatever the
+#   file's size (SciTE on a 1 MB file peaks at about 320 MiB). technology=0 in
+#   SCITE_PROPS shows SciTE drawing with GDI (about 280 MiB in all). On a display
+#   without GLX its Direct2D has nothing to draw on: the peak falls to the same
+#   280 MiB but the pane shows no text, so such a figure is not comparable.
+# - a file named on the command line is read synchronously (ofSynchronous in
+#   SciTEBase.cxx) into the buffer's ordinary document, so file.size.large and
+#   file.size.no.styles, which only its background loader applies, do not
+#   apply: the 100 MiB text comes with 100 MiB of style bytes.
 cat >"$OUT/SciTE.properties" <<'PROPS'
 keywords4.*.asm=$(directive_nasm) proc endp struct macro endm union ends .while .endw .repeat .until .if .endif
 keywords7.*.asm=proc struct macro union .while .repeat .if
