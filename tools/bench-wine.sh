@@ -97,20 +97,20 @@ steps_for() {  # editor size
         fold=$(scite_id IDM_TOGGLE_FOLDALL) lang_c=$SCITE_C lang_asm=$SCITE_ASM save=$(scite_id IDM_SAVE)
     fi
     # 2318 is SCI_DOCUMENTEND. Fold All runs on two sizes to show whether it grows
-    # linearly; on 100 MiB it comes last, so the other steps see an unfolded text,
-    # and after "styled", so both editors start it from a coloured text (SciTE's
-    # language switch colours all of it; Quillforge colours in idle time).
+    # linearly; on 100 MiB it comes last, so the other steps see an unfolded text.
+    # Both editors start it after the typing in the middle, so both colour the
+    # second half again first (each colours only what it shows after an edit).
     case $2 in
     # Typing comes before the Save, which leaves the document unmodified again
     # (so that quitting asks nothing), and shows what a Save costs after an edit.
     10) echo "open menu:menu-open command:fold-all:$fold quit" ;;
-    # SciTE styles only what it shows (idle.styling=0): after the typing in the
-    # middle the rest stays uncoloured until shown, so waiting for it to be
-    # "styled" waits for ever; its Fold All colours what is left itself. Its
-    # caret moves are timed in the run with its bars shown.
+    # Neither editor colours in idle time what lies beyond the view after an edit
+    # (SciTE has idle.styling=0), so after the typing in the middle waiting for
+    # the text to be "styled" would wait for ever; Fold All colours what is left
+    # itself. SciTE's caret moves are timed in the run with its bars shown.
     100) if [[ $1 == quillforge ]]; then
             echo "open menu:menu-open command:language-c:$lang_c command:language-asm:$lang_asm" \
-                "type:type-end:end type:type-middle:middle save:$save styled" \
+                "type:type-end:end type:type-middle:middle save:$save" \
                 "caret:bars-caret-middle:middle caret:bars-caret-end:end command:fold-all:$fold quit"
         else
             echo "open menu:menu-open command:language-c:$lang_c command:language-asm:$lang_asm" \

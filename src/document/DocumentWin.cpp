@@ -105,6 +105,8 @@ bool ShowDocumentText(FileContent &content, std::string &error) {
 
 void FinishLoad(bool loaded) {
     AppState &app = App();
+    // The new text is coloured whole in idle time.
+    app.sci(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
     const EolMode mode = DetectEolMode();
     ApplyEolMode(mode);
     // New lines follow the file's own convention.

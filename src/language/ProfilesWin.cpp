@@ -40,6 +40,8 @@ void ApplyProfile(Language language) {
             app.sci(SCI_STYLESETFORE, static_cast<uptr_t>(colour.style), static_cast<sptr_t>(ToColourRef(colour.rgb)));
     }
     app.document.language = language;
+    // The new colours and folds for the whole text, in idle time.
+    app.sci(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
 }
 
 void SelectLanguageForExtension(const std::string &extension) {

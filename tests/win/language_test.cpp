@@ -145,6 +145,47 @@ TEST_F(LanguageTest, FoldAllFoldsEveryHeaderAndUnfoldAllOpensThem) {
     EXPECT_TRUE(Sci(SCI_GETFOLDEXPANDED, 0));
 }
 
+// Handles the test thread's messages until none has come for a fifth of a
+// second (idle styling posts one after another while it has work), 10 s at most.
+void HandleMessagesUntilQuiet() {
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (GetTickCount() - start < 10000) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) qf::ProcessMessage(message);
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 200, QS_ALLINPUT) == WAIT_TIMEOUT) return;
+    }
+}
+
+// A loaded text is coloured whole in idle time; after that an edit recolours
+// in idle time only what is shown, and what lies further on is coloured when
+// something needs it: Fold All after an edit at the top sees its effect at
+// the bottom.
+TEST_F(LanguageTest, AnEditRecoloursWhatIsShownAndFoldAllTheRest) {
+    std::string source;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = "p" + std::to_string(i);
+        source += name + " proc\r\n    ret\r\n" + name + " endp\r\n";
+    }
+    OpenFile("many.asm", source);
+    ASSERT_TRUE(Checked(IDM_LANG_ASM));
+    HandleMessagesUntilQuiet();
+    ASSERT_EQ(Sci(SCI_GETENDSTYLED), Sci(SCI_GETLENGTH));
+    const int lastHeader = static_cast<int>(Sci(SCI_GETLINECOUNT)) - 4;
+    ASSERT_TRUE(Sci(SCI_GETFOLDLEVEL, lastHeader) & SC_FOLDLEVELHEADERFLAG);
+    const int level = static_cast<int>(Sci(SCI_GETFOLDLEVEL, lastHeader) & SC_FOLDLEVELNUMBERMASK);
+
+    // An unclosed procedure at the top puts every line below one level deeper.
+    Sci(SCI_GOTOPOS, 0);
+    Sci(SCI_REPLACESEL, 0, reinterpret_cast<sptr_t>("outer proc\r\n"));
+    HandleMessagesUntilQuiet();
+    EXPECT_LT(Sci(SCI_GETENDSTYLED), Sci(SCI_GETLENGTH) / 2) << "the rest of the text was recoloured after the edit";
+
+    Command(IDM_FOLD_ALL);
+    EXPECT_EQ(Sci(SCI_GETFOLDLEVEL, lastHeader + 1) & SC_FOLDLEVELNUMBERMASK, level + 1);
+    EXPECT_FALSE(Sci(SCI_GETLINEVISIBLE, lastHeader + 1));
+    EXPECT_FALSE(Sci(SCI_GETFOLDEXPANDED, 0));
+}
+
 TEST_F(LanguageTest, ClickInTheFoldMarginTogglesTheClickedLinesFold) {
     OpenFile("main.asm", kAsmSource);
     // The editor tells the frame about a click in margin 2 on line 4 (ifdef).
