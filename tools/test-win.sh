@@ -2,8 +2,8 @@
 # Runs the Windows tests under Wine, several programs side by side. Each slot
 # has a private Wine prefix (a copy of one template prefix, made once and kept
 # under the build folder), its own wineserver for the run and its own Xvfb
-# display; CTest hands each test program a free slot (a resource of type
-# "wine", see tests/CMakeLists.txt). Nothing is left running afterwards.
+# display; CTest runs as many programs at once as there are slots and each
+# takes a free one (tools/wine-run.sh). Nothing is left running afterwards.
 #   QF_WINE_SLOTS   how many programs run at once (default 4: the programs
 #                   wait on Wine and the display more than they compute, so
 #                   4 on 2 cores end sooner than 3)
@@ -11,6 +11,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/win}
 SLOTS=${QF_WINE_SLOTS:-4}
+export QF_WINE_SLOTS=$SLOTS
 source tools/xvfb.sh
 source tools/wine-prefix.sh
 export QF_WINE_SLOT_DIR="$PWD/$BUILD/wine-slots"
@@ -28,7 +29,6 @@ trap cleanup EXIT
 init_wine_prefix "$PWD/$BUILD/wineprefix"
 stop_wine
 mkdir -p "$QF_WINE_SLOT_DIR"
-slots_json='{"version": {"major": 1, "minor": 0}, "local": [{"wine": ['
 for ((slot = 0; slot < SLOTS; ++slot)); do
     clone_wine_prefix "$WINEPREFIX" "$QF_WINE_SLOT_DIR/$slot"
     start_xvfb || exit 1
@@ -40,13 +40,9 @@ for ((slot = 0; slot < SLOTS; ++slot)); do
     WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" wineserver -p
     WINEPREFIX="$QF_WINE_SLOT_DIR/$slot" wine cmd /c exit </dev/null >/dev/null 2>&1 &
     warming+=($!)
-    slots_json+="$([ "$slot" -gt 0 ] && echo ,){\"id\": \"$slot\", \"slots\": 1}"
 done
-slots_json+=']}]}'
 wait "${warming[@]}"
-echo "$slots_json" >"$QF_WINE_SLOT_DIR/slots.json"
 unset WINEPREFIX DISPLAY
 
 # Extra arguments go to CTest, e.g. `tools/test-win.sh build/win -R win_search`.
-(cd "$BUILD" && ctest --output-on-failure --timeout 300 -j "$SLOTS" \
-    --resource-spec-file "$QF_WINE_SLOT_DIR/slots.json" "${@:2}")
+(cd "$BUILD" && ctest --output-on-failure --timeout 300 -j "$SLOTS" "${@:2}")

@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
 # Runs one Windows program under Wine quietly; CTest's emulator for the tests.
-# Under tools/test-win.sh, CTest names the slot this program got and the slot
-# gives the Wine prefix and the display; with a WINEPREFIX and DISPLAY of its
-# own, those are used; alone, this falls back to a prefix under build/. With QF_DPI set (a CTest
+# Under tools/test-win.sh, the program takes a free slot, whose Wine prefix and
+# display it uses while it runs; with a WINEPREFIX and DISPLAY of its own, those
+# are used; alone, this falls back to a prefix under build/. With QF_DPI set (a CTest
 # ENVIRONMENT property) to another value than 96, the program runs in a prefix
 # of its own whose screen has that DPI.
-if [ -n "${CTEST_RESOURCE_GROUP_0_WINE:-}" ] && [ -n "${QF_WINE_SLOT_DIR:-}" ]; then
-    slot=${CTEST_RESOURCE_GROUP_0_WINE#id:}
-    slot=${slot%%,*}
-    export WINEPREFIX="$QF_WINE_SLOT_DIR/$slot"
-    DISPLAY=$(cat "$QF_WINE_SLOT_DIR/$slot.display")
+if [ -n "${QF_WINE_SLOT_DIR:-}" ] && [ -z "${QF_WINE_SLOT:-}" ]; then
+    # CTest runs as many programs at once as there are slots, so one is free:
+    # the first free one is taken and held until the program ends. The lock
+    # belongs to flock alone (-o), so nothing the program starts keeps it.
+    # 75 means "taken"; a program that itself ended with 75 would run again.
+    for ((slot = 0; slot < QF_WINE_SLOTS; ++slot)); do
+        QF_WINE_SLOT=$slot flock -n -o -E 75 "$QF_WINE_SLOT_DIR/$slot.lock" "$0" "$@"
+        status=$?
+        [ "$status" -ne 75 ] && exit "$status"
+    done
+    # None free (more programs than slots): wait for one of them.
+    slot=$(($$ % QF_WINE_SLOTS))
+    QF_WINE_SLOT=$slot exec flock -o "$QF_WINE_SLOT_DIR/$slot.lock" "$0" "$@"
+fi
+if [ -n "${QF_WINE_SLOT:-}" ]; then
+    export WINEPREFIX="$QF_WINE_SLOT_DIR/$QF_WINE_SLOT"
+    DISPLAY=$(cat "$QF_WINE_SLOT_DIR/$QF_WINE_SLOT.display")
     export DISPLAY
 fi
 : "${WINEPREFIX:=$(cd "$(dirname "$0")/.." && pwd)/build/wineprefix}"
