@@ -274,12 +274,10 @@ void MakeRoom(HWND box, OutputWindow &state, Room needed) {
     }
 }
 
-// Appends text at the end of the box. Zero bytes are left out, as a text box
-// would end the text at them.
-void AppendOutput(HWND box, OutputWindow &state, std::string &text) {
-    if (std::memchr(text.data(), '\0', text.size())) std::erase(text, '\0');
+// Appends text at the end of the box, making the room it needs first.
+void AppendOutput(HWND box, OutputWindow &state, const std::string &text, Room needed) {
     if (text.empty()) return;
-    MakeRoom(box, state, RoomNeeded(box, text));
+    MakeRoom(box, state, needed);
     Box(box, SCI_SETREADONLY, 0);
     Box(box, SCI_APPENDTEXT, text.size(), reinterpret_cast<sptr_t>(text.data()));
     Box(box, SCI_SETREADONLY, 1);
@@ -333,16 +331,19 @@ void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
             while (next < state.backlog.size() && state.joined.size() < kAppendSlice) state.joined += state.backlog[next++];
             slice = &state.joined;
         }
+        // Zero bytes are left out, as a text box would end the text at them.
+        if (std::memchr(slice->data(), '\0', slice->size())) std::erase(*slice, '\0');
         // Making room copies all the box holds, which takes a while once it
         // holds tens of megabytes: that is done first thing in a tick, not
         // on top of a tick's worth of appending.
-        if (drawingOff && !HasRoom(state, RoomNeeded(box, *slice))) break;
+        const Room needed = RoomNeeded(box, *slice);
+        if (drawingOff && !HasRoom(state, needed)) break;
         state.backlogShown = next;
         if (!drawingOff) {
             Box(box, WM_SETREDRAW, FALSE);
             drawingOff = true;
         }
-        AppendOutput(box, state, *slice);
+        AppendOutput(box, state, *slice, needed);
         if (slice != &state.joined) GiveBack(state, std::move(*slice));
     } while (std::chrono::steady_clock::now() - start < kAppendTimeBudget);
     if (followEnd) {
