@@ -45,11 +45,12 @@ void DefineBookmarkPicture() {
 void SetUpEditor() {
     // The component starts in UTF-8; the document is ANSI until a file says otherwise.
     App().sci(SCI_SETCODEPAGE, 0);
-    // Colours and folds beyond what the window shows are computed in idle
-    // time, so a jump into a huge unstyled file answers at once. Once the
-    // whole text is coloured, idle time keeps up only what is shown (see the
-    // update notice below).
-    App().sci(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
+    // Showing a part of a huge text that is not coloured yet colours only a
+    // little of what comes before it at once and the rest up to it in idle
+    // time, so a jump into a huge file answers at once; after an edit, idle
+    // time recolours only up to what is shown. A loaded text or a new
+    // language is coloured whole in the background (ColourWholeTextInBackground).
+    App().sci(SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
     // Only text changes are of interest here. Left at all kinds, colouring a
     // huge file sends one notice for every line whose fold level it sets:
     // millions of them for Fold All, and most of each idle styling step.
@@ -78,13 +79,6 @@ void HandleEditorNotification(const SCNotification &n) {
     case SCN_UPDATEUI:
         // The status bar and the toolbar follow in the frame's refresh.
         if (app.view.braceHighlight) MatchBraces();
-        // A loaded text or a new language is coloured whole in idle time;
-        // after that, an edit recolours in idle time only up to what is shown,
-        // not the rest of a huge file after every key. What lies further on is
-        // coloured when it is shown, or when Fold All, a fold or printing
-        // needs it.
-        if (app.sci(SCI_GETIDLESTYLING) == SC_IDLESTYLING_ALL && app.sci(SCI_GETENDSTYLED) >= app.sci.Length())
-            app.sci(SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
         break;
     case SCN_STYLENEEDED: {
         // Only a document without a lexer asks: it has one style, and an

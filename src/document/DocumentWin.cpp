@@ -2,6 +2,7 @@
 #include "document/Document.h"
 
 #include "core/AppState.h"
+#include "core/BackgroundColouring.h"
 #include "document/Codec.h"
 #include "document/DiskCheck.h"
 #include "document/EolDetect.h"
@@ -105,8 +106,7 @@ bool ShowDocumentText(FileContent &content, std::string &error) {
 
 void FinishLoad(bool loaded) {
     AppState &app = App();
-    // The new text is coloured whole in idle time.
-    app.sci(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
+    ColourWholeTextInBackground();
     const EolMode mode = DetectEolMode();
     ApplyEolMode(mode);
     // New lines follow the file's own convention.

@@ -2,6 +2,7 @@
 #include "language/Profiles.h"
 
 #include "core/AppState.h"
+#include "core/BackgroundColouring.h"
 #include "core/ResourceBytes.h"
 #include "language/ExtensionChoice.h"
 #include "language/Folding.h"
@@ -40,8 +41,8 @@ void ApplyProfile(Language language) {
             app.sci(SCI_STYLESETFORE, static_cast<uptr_t>(colour.style), static_cast<sptr_t>(ToColourRef(colour.rgb)));
     }
     app.document.language = language;
-    // The new colours and folds for the whole text, in idle time.
-    app.sci(SCI_SETIDLESTYLING, SC_IDLESTYLING_ALL);
+    // The new colours and folds for the whole text.
+    ColourWholeTextInBackground();
 }
 
 void SelectLanguageForExtension(const std::string &extension) {

@@ -1,4 +1,8 @@
 // Language profiles seen in the real editor, and the folding view.
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "UiFixture.h"
 #include "TestFiles.h"
 #include "app/Frame.h"
@@ -184,6 +188,47 @@ TEST_F(LanguageTest, AnEditRecoloursWhatIsShownAndFoldAllTheRest) {
     EXPECT_EQ(Sci(SCI_GETFOLDLEVEL, lastHeader + 1) & SC_FOLDLEVELNUMBERMASK, level + 1);
     EXPECT_FALSE(Sci(SCI_GETLINEVISIBLE, lastHeader + 1));
     EXPECT_FALSE(Sci(SCI_GETFOLDEXPANDED, 0));
+}
+
+// A new language colours the whole text in the background in small slices:
+// a message from another thread that waits meanwhile is answered after one of
+// them, not after the editor's own idle step of 128 KiB (several ms each).
+TEST_F(LanguageTest, ANewLanguageColoursTheTextInSlicesThatLetWaitingMessagesThrough) {
+    std::string source;
+    while (source.size() < (2u << 20)) source += "p proc\r\n    mov eax, dword ptr [ebx] ; load\r\np endp\r\n";
+    const std::string path = dir.File("big.asm");
+    WriteBytes(path, source);
+    StartFrame("\"" + path + "\"");
+    // No message is handled between the switch and the asking below.
+    SendMessageA(Frame(), WM_COMMAND, IDM_LANG_C, 0);
+    ASSERT_TRUE(Checked(IDM_LANG_C));
+    const sptr_t length = Sci(SCI_GETLENGTH);
+    ASSERT_LT(Sci(SCI_GETENDSTYLED), length / 2);
+
+    const HWND editor = Editor();
+    std::atomic<bool> done{false};
+    sptr_t largestStep = 0;
+    std::thread asker([&] {
+        DWORD_PTR previous = 0;
+        SendMessageTimeoutA(editor, SCI_GETENDSTYLED, 0, 0, SMTO_NORMAL, 10000, &previous);
+        DWORD_PTR now = previous;
+        while (static_cast<sptr_t>(now) < length &&
+               SendMessageTimeoutA(editor, SCI_GETENDSTYLED, 0, 0, SMTO_NORMAL, 10000, &now)) {
+            largestStep = std::max(largestStep, static_cast<sptr_t>(now - previous));
+            previous = now;
+        }
+        done = true;
+    });
+    const DWORD start = GetTickCount();
+    MSG message;
+    while (!done && GetTickCount() - start < 30000) {
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) qf::ProcessMessage(message);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+    asker.join();
+    EXPECT_EQ(Sci(SCI_GETENDSTYLED), length);
+    EXPECT_GT(largestStep, 0);
+    EXPECT_LT(largestStep, 100 * 1024);
 }
 
 TEST_F(LanguageTest, ClickInTheFoldMarginTogglesTheClickedLinesFold) {
