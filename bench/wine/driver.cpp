@@ -25,7 +25,8 @@
 //                           middle), each timed until the window has painted; prints
 //                           the median move and, as <name>-max, the slowest
 //   copy                    CopyFileW of the file over a copy of it beside it on the same
-//                           disk, then the same with the copy flushed (no editor involved)
+//                           disk, then the same with the copy flushed, then as a Save
+//                           writes: to a new file, flushed, replacing the copy (no editor)
 //   styled                  waits until the editor has coloured the whole text
 //   save:<id>               WM_COMMAND <id>; done when the file on disk has been
 //                           rewritten to the text's length and the window answers
@@ -292,7 +293,10 @@ bool FlushedCopy(const std::wstring &from, const std::wstring &to) {
 // A plain copy of the same bytes on the same disk: what a Save is measured
 // against. A Save replaces a file of that size, so the copies do too (a file
 // of the same size is made first, untimed): freeing the old file's blocks is
-// part of both.
+// part of both. The copies above write over the old copy, whose memory they
+// take over as they go; a Save that must never leave the file half written
+// writes a new file beside it and frees the old one only at the replace, as
+// the last copy does (new memory costs a page fault a page on some machines).
 void Copy(const std::string &file) {
     const int units = MultiByteToWideChar(CP_ACP, 0, file.c_str(), -1, nullptr, 0);
     std::wstring from(static_cast<std::size_t>(units), L'\0');
@@ -306,12 +310,19 @@ void Copy(const std::string &file) {
     start = Clock::now();
     ok = ok && FlushedCopy(from, to);
     const double withFlush = Since(start);
+    const std::wstring beside = to + L".new";
+    start = Clock::now();
+    ok = ok && FlushedCopy(from, beside) &&
+         ReplaceFileW(to.c_str(), beside.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr);
+    const double besideAndReplace = Since(start);
+    DeleteFileW(beside.c_str());
     DeleteFileW(to.c_str());
     if (!ok) {
         std::fprintf(stderr, "copy failed (%lu)\n", GetLastError());
         return;
     }
-    std::printf("copyfile %.3f 0\ncopyfile+flush %.3f 0\n", plain, withFlush);
+    std::printf("copyfile %.3f 0\ncopyfile+flush %.3f 0\ncopyfile-beside+flush+replace %.3f 0\n", plain, withFlush,
+                besideAndReplace);
     std::fflush(stdout);
 }
 
