@@ -12,16 +12,16 @@ namespace {
 
 // The editor's own idle colouring works 128 KiB at a time, about 3 ms under
 // Wine, and a key, a click or another program's message that arrives meanwhile
-// waits for the whole step. Slices of 32 KiB take about a millisecond,
-// and a tick stops at the first message waiting. A timer is the lowest of the
+// waits for the whole step. Slices of 32 KiB take about a millisecond, and a
+// tick stops at the first message waiting. A timer is the lowest of the
 // window's messages: input and painting always go first.
 constexpr UINT kTickMs = 10;
 constexpr DWORD kTickBudgetMs = 30;
 constexpr sptr_t kSliceBytes = 32 * 1024;
+// How far past a slice's end a line with something on it is looked for.
+constexpr sptr_t kLinesToLookAhead = 64;
 
 UINT_PTR timer = 0;
-// How far ahead of a slice's end a line with something on it is looked for.
-constexpr sptr_t kLinesToLookAhead = 64;
 
 void Stop() {
     if (timer) KillTimer(nullptr, timer);
