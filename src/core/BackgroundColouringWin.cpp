@@ -44,7 +44,8 @@ bool HasSomethingVisible(const SciCall &sci, sptr_t line) {
     return false;
 }
 
-// Colours the lines before `line`. Asking for the last line that belongs to
+// Colours from the line holding `styled` (where the colouring stops) to the
+// start of `line`. Asking for the last line that belongs to
 // the fold of line - 2 colours (and folds) up to line's start, as the editor
 // always does before it reads a fold level; with the deepest level as the
 // parent's it stops at the first line that has something on it. Unlike the
@@ -52,21 +53,19 @@ bool HasSomethingVisible(const SciCall &sci, sptr_t line) {
 // editor whole every time, several milliseconds that hold up the next
 // message. Without such a line close by (a run of blank lines, which a
 // compact fold would take into the parent one by one) it falls back on it.
-void ColourUpTo(const SciCall &sci, sptr_t line, sptr_t lineCount) {
+void ColourUpTo(const SciCall &sci, sptr_t styled, sptr_t line, sptr_t lineCount) {
     for (sptr_t next = line; next < std::min(lineCount, line + kLinesToLookAhead); ++next) {
         if (next >= 2 && HasSomethingVisible(sci, next - 1)) {
             sci(SCI_GETLASTCHILD, next - 2, SC_FOLDLEVELNUMBERMASK);
             return;
         }
     }
-    sci(SCI_COLOURISE, sci(SCI_POSITIONFROMLINE, sci(SCI_LINEFROMPOSITION, sci(SCI_GETENDSTYLED))),
-        sci(SCI_POSITIONFROMLINE, line));
+    sci(SCI_COLOURISE, sci(SCI_POSITIONFROMLINE, sci(SCI_LINEFROMPOSITION, styled)), sci(SCI_POSITIONFROMLINE, line));
 }
 
 void CALLBACK ColourSlices(HWND, UINT, UINT_PTR, DWORD) {
     const AppState &app = App();
-    const HWND editor = app.shell.editorWindow;
-    if (!editor || !IsWindow(editor)) {
+    if (!IsWindow(app.shell.editorWindow)) {
         Stop();
         return;
     }
@@ -82,7 +81,7 @@ void CALLBACK ColourSlices(HWND, UINT, UINT_PTR, DWORD) {
         // The line after the one holding the slice's end; past the last line
         // its start is the end of the text.
         const sptr_t lineCount = sci.LineCount();
-        ColourUpTo(sci, std::min(lineCount, sci(SCI_LINEFROMPOSITION, styled + kSliceBytes) + 1), lineCount);
+        ColourUpTo(sci, styled, std::min(lineCount, sci(SCI_LINEFROMPOSITION, styled + kSliceBytes) + 1), lineCount);
         // A lexer that colours nothing would keep the timer running for ever.
         if (sci(SCI_GETENDSTYLED) <= styled) {
             Stop();

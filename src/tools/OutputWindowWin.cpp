@@ -242,11 +242,7 @@ void SetUpOutputBox(HWND box) {
     Box(box, SCI_SETREADONLY, 1);
 }
 
-// Makes room in the box for size more bytes holding lines more lines. The
-// box grows its buffers by a sixth or so at a time, copying all it holds each
-// time: under a flood of output that is dozens of copies of many megabytes,
-// the last ones long enough to stall the window. Doubling copies the text a
-// few times at most.
+// Bytes and lines the box holds or is to hold.
 struct Room {
     sptr_t text = 0;
     sptr_t lines = 0;
@@ -261,6 +257,10 @@ bool HasRoom(const OutputWindow &state, Room needed) {
     return needed.text <= state.textRoom && needed.lines <= state.lineRoom;
 }
 
+// Makes room in the box for what it is to hold. The box grows its buffers by
+// a sixth or so at a time, copying all it holds each time: under a flood of
+// output that is dozens of copies of many megabytes, the last ones long
+// enough to stall the window. Doubling copies the text a few times at most.
 void MakeRoom(HWND box, OutputWindow &state, Room needed) {
     static constexpr sptr_t kMostAhead = 256 * 1024 * 1024;
     const auto grown = [](sptr_t size) { return size + std::min(size, kMostAhead); };
