@@ -4,9 +4,10 @@
 //
 // The output box is a read-only editing component: appending to it costs the
 // same however much it holds already (an edit box redoes its whole text on
-// every insertion). A reader thread collects what the tool writes; the window
-// takes it in batches on a timer, never longer than a few tens of
-// milliseconds at a time, so the editor keeps answering while a tool floods it.
+// every insertion). The tool writes into a capture file (a pipe when none can
+// be made), a reader thread collects what it writes, and the window takes it
+// in batches on a timer, never longer than a few tens of milliseconds at a
+// time, so the editor keeps answering while a tool floods it.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -22,6 +23,7 @@
 
 #include "Scintilla.h"
 #include "core/AppState.h"
+#include "core/ReadyMemory.h"
 #include "core/WindowDpi.h"
 #include "document/FileCommands.h"
 #include "core/WindowRefresh.h"
@@ -44,14 +46,24 @@ constexpr DWORD kPipeSize = kReadSize;
 // Reads at least this big are kept for the reader to fill again once shown.
 constexpr DWORD kSparePieceSize = 64 * 1024;
 constexpr std::size_t kMostSparePieces = 8;
+// Output read from the capture file and not taken by the window yet: the
+// reader waits while there is this much (the rest waits in the file).
+constexpr std::size_t kMostPendingBytes = 8 * 1024 * 1024;
+// How often the reader looks again at a capture file it has read to its end.
+constexpr DWORD kFollowIntervalMs = 5;
 constexpr UINT kJumpRequested = WM_APP + 2;  // a double-click in the output box
 constexpr UINT_PTR kSubclassId = 1;
 constexpr UINT_PTR kAppendTimer = 1;
-constexpr UINT kAppendIntervalMs = 20;
+constexpr UINT kAppendIntervalMs = 10;
 // Output is appended in slices of this size until the time below is used up;
 // what is left waits for the next tick, after the window's other messages.
 constexpr std::size_t kAppendSlice = 256 * 1024;
 constexpr auto kAppendTimeBudget = std::chrono::milliseconds(40);
+// How long the output waits for the memory of a bigger box to be made ready
+// before the box grows into fresh memory all the same.
+constexpr auto kLongestMemoryWait = std::chrono::milliseconds(500);
+
+using Clock = std::chrono::steady_clock;
 
 struct HandleCloser {
     void operator()(HANDLE handle) const {
@@ -68,21 +80,76 @@ struct OutputQueue {
     // The reads, in order: one string growing to megabytes would be copied
     // under the lock each time it grows.
     std::vector<std::string> pending;
+    std::size_t pendingBytes = 0;
     // Big pieces already shown, handed back for the reader to fill again:
     // memory written once is cheap to write again, where fresh memory costs a
     // page fault for every page.
     std::vector<std::string> spare;
+    // All the tool has written so far, read or not (as far as the reader knows),
+    // and whether that is all: the run has ended.
+    std::size_t written = 0;
+    bool writtenIsAll = false;
     HWND window = nullptr;
-    bool ended = false;  // the pipe has closed: nothing more will come
+    bool ended = false;  // nothing more will come
 };
 
-void ReadUntilPipeEnds(HANDLE readEnd, std::shared_ptr<OutputQueue> queue) {
-    UniqueHandle owned(readEnd);
+// Where the tool's output is read from. A capture file is read as it grows,
+// until every process of the run has ended; a pipe until every writer has
+// closed it.
+struct OutputSource {
+    UniqueHandle read;
+    bool isFile = false;
+    // The run's job and first process, the reader's own handles: whether
+    // anything of the run is still running.
+    UniqueHandle job;
+    UniqueHandle process;
+
+    bool RunHasEnded() const {
+        JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
+        if (job && QueryInformationJobObject(job.get(), JobObjectBasicAccountingInformation, &accounting,
+                                             sizeof(accounting), nullptr))
+            return accounting.ActiveProcesses == 0;
+        return !process || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
+    }
+
+    std::size_t Written(std::size_t readSoFar) const {
+        LARGE_INTEGER size = {};
+        if (isFile && GetFileSizeEx(read.get(), &size)) return std::max<std::size_t>(readSoFar, size.QuadPart);
+        return readSoFar;
+    }
+};
+
+void ReadUntilOutputEnds(OutputSource source, std::shared_ptr<OutputQueue> queue) {
     std::vector<char> buffer(kReadSize);
+    std::size_t readSoFar = 0;
+    bool runEnded = false;
     for (;;) {
+        // A file waits for the window to catch up, where a pipe would stop
+        // the tool; meanwhile the window hears how much is on its way.
+        while (source.isFile) {
+            runEnded = runEnded || source.RunHasEnded();
+            const std::size_t written = source.Written(readSoFar);
+            {
+                std::lock_guard<std::mutex> lock(queue->mutex);
+                queue->written = written;
+                queue->writtenIsAll = runEnded;
+                if (!queue->window || queue->pendingBytes < kMostPendingBytes) break;
+            }
+            Sleep(1);
+        }
         DWORD read = 0;
-        if (!ReadFile(readEnd, buffer.data(), kReadSize, &read, nullptr)) break;  // every writer has gone
-        if (read == 0) continue;
+        if (!ReadFile(source.read.get(), buffer.data(), kReadSize, &read, nullptr)) break;  // every writer has gone
+        if (read == 0) {
+            if (!source.isFile) continue;
+            // At the end of the file: once the run has ended, one more read
+            // takes what was written before that.
+            if (runEnded) break;
+            runEnded = source.RunHasEnded();
+            if (!runEnded && source.process) WaitForSingleObject(source.process.get(), kFollowIntervalMs);
+            continue;
+        }
+        readSoFar += read;
+        const std::size_t written = source.Written(readSoFar);
         std::string piece;
         std::lock_guard<std::mutex> lock(queue->mutex);
         if (!queue->window) break;
@@ -94,9 +161,47 @@ void ReadUntilPipeEnds(HANDLE readEnd, std::shared_ptr<OutputQueue> queue) {
         }
         piece.assign(buffer.data(), read);
         queue->pending.push_back(std::move(piece));
+        queue->pendingBytes += read;
+        queue->written = written;
     }
     std::lock_guard<std::mutex> lock(queue->mutex);
     queue->ended = true;
+}
+
+// A file in the temporary folder for the tool to write its output into: a
+// tool writes into a file as fast as to disk, where a pipe holds it to the
+// pace of its reader. The file is gone once the reading end is closed (or the
+// editor has ended), whatever still writes into it.
+bool MakeCaptureFile(SECURITY_ATTRIBUTES &inheritable, UniqueHandle &read, UniqueHandle &write) {
+    char folder[MAX_PATH + 1] = {};
+    const DWORD length = GetTempPathA(sizeof(folder), folder);
+    char path[MAX_PATH] = {};
+    if (length == 0 || length >= sizeof(folder) || !GetTempFileNameA(folder, "qfo", 0, path)) return false;
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    read.reset(CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
+    if (read.get() == INVALID_HANDLE_VALUE) {
+        read.release();
+        DeleteFileA(path);
+        return false;
+    }
+    write.reset(CreateFileA(path, GENERIC_WRITE, kShareAll, &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY,
+                            nullptr));
+    if (write.get() == INVALID_HANDLE_VALUE) {
+        write.release();
+        read.reset();
+        return false;
+    }
+    return true;
+}
+
+// The reader's own copy of a handle, or none.
+UniqueHandle CopyOf(HANDLE handle) {
+    HANDLE copy = nullptr;
+    if (!handle || !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE,
+                                    DUPLICATE_SAME_ACCESS))
+        return nullptr;
+    return UniqueHandle(copy);
 }
 
 // One run of a command: the process in a job of its own, so that ending the
@@ -114,14 +219,22 @@ public:
     void Start(HWND outputWindow, const std::string &commandLine) {
         AppState &app = App();
         SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
-        HANDLE readEnd = nullptr, writeEnd = nullptr;
-        if (!CreatePipe(&readEnd, &writeEnd, &inheritable, kPipeSize)) {
-            MessageBoxA(outputWindow, kPipeErrorText, kErrorCaption, MB_ICONERROR | MB_OK);
-            return;
+        OutputSource source;
+        UniqueHandle write;
+        // A pipe when no capture file can be made (the temporary folder is
+        // full or not writable).
+        source.isFile = MakeCaptureFile(inheritable, source.read, write);
+        if (!source.isFile) {
+            HANDLE readEnd = nullptr, writeEnd = nullptr;
+            if (!CreatePipe(&readEnd, &writeEnd, &inheritable, kPipeSize)) {
+                MessageBoxA(outputWindow, kPipeErrorText, kErrorCaption, MB_ICONERROR | MB_OK);
+                return;
+            }
+            source.read.reset(readEnd);
+            write.reset(writeEnd);
+            // Only the write end goes to the tool.
+            SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
         }
-        UniqueHandle read(readEnd), write(writeEnd);
-        // Only the write end goes to the tool.
-        SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
         // The tool reads from the null device, so one that waits for input ends
         // instead of waiting for ever.
         UniqueHandle input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
@@ -131,8 +244,8 @@ public:
         startup.cb = sizeof(startup);
         GetStartupInfoA(&startup);
         startup.hStdInput = input.get() == INVALID_HANDLE_VALUE ? nullptr : input.get();
-        startup.hStdOutput = writeEnd;
-        startup.hStdError = writeEnd;
+        startup.hStdOutput = write.get();
+        startup.hStdError = write.get();
         startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
         startup.wShowWindow = SW_HIDE;
 
@@ -164,7 +277,9 @@ public:
 
         queue_ = std::make_shared<OutputQueue>();
         queue_->window = outputWindow;
-        std::thread(ReadUntilPipeEnds, read.release(), queue_).detach();
+        source.job = CopyOf(job_.get());
+        source.process = CopyOf(process_.get());
+        std::thread(ReadUntilOutputEnds, std::move(source), queue_).detach();
     }
 
     // Ends the tool and every process it started. Output still on its way is
@@ -195,22 +310,70 @@ struct Jump {
     int column = 0;
 };
 
+sptr_t Box(HWND box, unsigned message, uptr_t wParam = 0, sptr_t lParam = 0) {
+    return SendMessageA(box, message, wParam, lParam);
+}
+
+// One of the box's buffers, its text or its line index, which it grows by a
+// sixth or so at a time, copying all it holds each time: under a flood of
+// output that is dozens of copies of many megabytes, the last ones long
+// enough to stall the window. Doubling copies the text a few times at most,
+// and the next size is known in advance: a worker makes its memory ready
+// while the box fills, and the box grows once it is, without waiting for
+// fresh pages.
+struct BoxBuffer {
+    unsigned growMessage;  // SCI_ALLOCATE or SCI_ALLOCATELINES
+    std::size_t (*bytesFor)(sptr_t room);  // the memory the box takes for that room
+    sptr_t room = 0;  // bytes or lines the box has room for
+    sptr_t next = 0;  // the room made ready next, or 0
+    Clock::time_point asked;
+
+    BoxBuffer(unsigned message, std::size_t (*bytes)(sptr_t room)) : growMessage(message), bytesFor(bytes) {}
+
+    static sptr_t Grown(sptr_t size) {
+        static constexpr sptr_t kMostAhead = 256 * 1024 * 1024;
+        return size + std::min(size, kMostAhead);
+    }
+
+    void MakeReady(sptr_t wanted) {
+        next = wanted;
+        asked = Clock::now();
+        PrepareMemoryBlock(bytesFor(wanted));
+    }
+
+    // Makes room for `needed`, with `expected` on its way (all there will be,
+    // when `expectedIsAll`): false while the memory for it is still being
+    // made ready.
+    bool Grow(HWND box, sptr_t needed, sptr_t expected, bool expectedIsAll) {
+        const auto roomFor = [&](sptr_t size) { return expectedIsAll ? size : Grown(size); };
+        if (needed > room) {
+            if (next < needed) MakeReady(roomFor(std::max(needed, expected)));
+            if (!IsMemoryBlockReady(bytesFor(next)) && Clock::now() - asked < kLongestMemoryWait) return false;
+            room = next;
+            next = 0;
+            Box(box, growMessage, static_cast<uptr_t>(room));
+        }
+        // More on its way than it has room for.
+        if (!next && expected > room) MakeReady(roomFor(expected));
+        return true;
+    }
+};
+
 struct OutputWindow {
     ToolRun run;
     std::optional<Jump> jump;
     std::vector<std::string> backlog;  // taken from the reader, not shown yet
     std::size_t backlogShown = 0;      // how many of its pieces are shown
     std::string joined;                // small pieces joined for one append
-    sptr_t textRoom = 0;               // bytes and lines the box has room for
-    sptr_t lineRoom = 0;
+    std::size_t written = 0;           // all the tool has written so far, as last heard
+    bool writtenIsAll = false;
+    BoxBuffer text{SCI_ALLOCATE, [](sptr_t room) { return static_cast<std::size_t>(room); }};
+    // The box keeps a line's start in an int, and one more than it has lines.
+    BoxBuffer lines{SCI_ALLOCATELINES, [](sptr_t room) { return static_cast<std::size_t>(room + 1) * sizeof(int); }};
 };
 
 OutputWindow *StateOf(HWND dialog) {
     return reinterpret_cast<OutputWindow *>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
-
-sptr_t Box(HWND box, unsigned message, uptr_t wParam = 0, sptr_t lParam = 0) {
-    return SendMessageA(box, message, wParam, lParam);
 }
 
 // White on black, in the dialog's own font, read-only, no margins and no undo
@@ -254,30 +417,23 @@ Room RoomNeeded(HWND box, const std::string &text) {
 }
 
 bool HasRoom(const OutputWindow &state, Room needed) {
-    return needed.text <= state.textRoom && needed.lines <= state.lineRoom;
+    return needed.text <= state.text.room && needed.lines <= state.lines.room;
 }
 
-// Makes room in the box for what it is to hold. The box grows its buffers by
-// a sixth or so at a time, copying all it holds each time: under a flood of
-// output that is dozens of copies of many megabytes, the last ones long
-// enough to stall the window. Doubling copies the text a few times at most.
-void MakeRoom(HWND box, OutputWindow &state, Room needed) {
-    static constexpr sptr_t kMostAhead = 256 * 1024 * 1024;
-    const auto grown = [](sptr_t size) { return size + std::min(size, kMostAhead); };
-    if (needed.text > state.textRoom) {
-        state.textRoom = grown(needed.text);
-        Box(box, SCI_ALLOCATE, static_cast<uptr_t>(state.textRoom));
-    }
-    if (needed.lines > state.lineRoom) {
-        state.lineRoom = grown(needed.lines);
-        Box(box, SCI_ALLOCATELINES, static_cast<uptr_t>(state.lineRoom));
-    }
+// Makes room in the box for what it is to hold: false while the memory for
+// it is still being made ready. The lines to come are guessed from the lines
+// a byte so far.
+bool MakeRoom(HWND box, OutputWindow &state, Room needed) {
+    const auto written = static_cast<sptr_t>(state.written);
+    const sptr_t linesExpected =
+        needed.text > 0 ? static_cast<sptr_t>(static_cast<double>(needed.lines) * written / needed.text) : 0;
+    return state.text.Grow(box, needed.text, written, state.writtenIsAll) &&
+           state.lines.Grow(box, needed.lines, linesExpected, false);
 }
 
-// Appends text at the end of the box, making the room it needs first.
-void AppendOutput(HWND box, OutputWindow &state, const std::string &text, Room needed) {
+// Appends text at the end of the box, which has room for it.
+void AppendOutput(HWND box, const std::string &text) {
     if (text.empty()) return;
-    MakeRoom(box, state, needed);
     Box(box, SCI_SETREADONLY, 0);
     Box(box, SCI_APPENDTEXT, text.size(), reinterpret_cast<sptr_t>(text.data()));
     Box(box, SCI_SETREADONLY, 1);
@@ -317,6 +473,9 @@ void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
             }
             std::lock_guard<std::mutex> lock(queue->mutex);
             state.backlog.swap(queue->pending);
+            queue->pendingBytes = 0;
+            state.written = queue->written;
+            state.writtenIsAll = queue->writtenIsAll;
             ended = queue->ended;
             if (state.backlog.empty()) break;
         }
@@ -338,12 +497,13 @@ void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
         // on top of a tick's worth of appending.
         const Room needed = RoomNeeded(box, *slice);
         if (drawingOff && !HasRoom(state, needed)) break;
+        if (!MakeRoom(box, state, needed)) break;  // the next tick looks again
         state.backlogShown = next;
         if (!drawingOff) {
             Box(box, WM_SETREDRAW, FALSE);
             drawingOff = true;
         }
-        AppendOutput(box, state, *slice, needed);
+        AppendOutput(box, *slice);
         if (slice != &state.joined) GiveBack(state, std::move(*slice));
     } while (std::chrono::steady_clock::now() - start < kAppendTimeBudget);
     if (followEnd) {
@@ -505,6 +665,7 @@ void RunStoredCommand() {
     DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_TOOL_OUTPUT), app.shell.mainWindow, OutputWindowProc,
                     reinterpret_cast<LPARAM>(&state));
     state.run.Stop();
+    DropReadyMemory();
     if (state.jump) GoToSource(*state.jump);
 }
 

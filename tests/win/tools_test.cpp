@@ -109,6 +109,63 @@ TEST_F(ToolsTest, InterleavedOutputArrivesWholeAndInOrder) {
     EXPECT_EQ(shown, expected);
 }
 
+// The output goes through a file in the temporary folder, which is gone once
+// the window has closed; where no such file can be made it goes through a
+// pipe, and arrives the same.
+TEST_F(ToolsTest, OutputArrivesThroughACaptureFileThatIsGoneAfterwardsOrThroughAPipe) {
+    char temp[MAX_PATH + 1] = {};
+    ASSERT_GT(GetTempPathA(sizeof(temp), temp), 0u);
+    const auto captureFiles = [&] {
+        std::vector<std::string> names;
+        WIN32_FIND_DATAA found = {};
+        const HANDLE search = FindFirstFileA((std::string(temp) + "qfo*.tmp").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do names.push_back(found.cFileName); while (FindNextFileA(search, &found));
+        FindClose(search);
+        return names;
+    };
+    constexpr int kLines = 2000;
+    std::string expected;
+    for (int i = 1; i <= kLines; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof(line), "%s line %05d of the interleaved run\r\n", i % 2 ? "out" : "err", i);
+        expected += line;
+    }
+    const std::vector<std::string> before = captureFiles();
+    struct Case { const char *name; const char *tempFolder; };  // nullptr: the usual one
+    const Case cases[] = {{"capture file", nullptr}, {"pipe", "Z:\\no\\such\\temporary\\folder\\"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetEnvironmentVariableA("TMP", c.tempFolder ? c.tempFolder : temp);
+        SetEnvironmentVariableA("TEMP", c.tempFolder ? c.tempFolder : temp);
+        // While a tool runs, its capture file is there.
+        StoreCommandLine(HelperCommand("forever"));
+        std::vector<std::string> whileRunning;
+        DialogDriver running(kOutputCaption, [&](HWND dialog) {
+            WaitForOutput(dialog, [](const std::string &t) { return t.find("tick\r\n") != std::string::npos; });
+            whileRunning = captureFiles();
+            PostMessageA(dialog, WM_CLOSE, 0, 0);
+        });
+        Command(IDM_EXECUTE);
+        ASSERT_TRUE(running.Wait());
+        EXPECT_EQ(whileRunning.size(), before.size() + (c.tempFolder ? 0 : 1));
+
+        StoreCommandLine(HelperCommand("interleave " + std::to_string(kLines)));
+        std::string shown;
+        DialogDriver output(kOutputCaption, [&](HWND dialog) {
+            shown = WaitForOutput(dialog, [&](const std::string &text) { return text.size() >= expected.size(); });
+            PostMessageA(dialog, WM_CLOSE, 0, 0);
+        });
+        Command(IDM_EXECUTE);
+        SetEnvironmentVariableA("TMP", temp);
+        SetEnvironmentVariableA("TEMP", temp);
+        ASSERT_TRUE(output.Wait());
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(WaitForToolsToEnd(30000));
+        EXPECT_EQ(captureFiles(), before);
+    }
+}
+
 TEST_F(ToolsTest, LongOutputIsShownWhole) {
     constexpr int kLines = 768;  // 63 bytes each: 48 KiB, past an edit box's default limit of about 30000
     std::string expected;
