@@ -5,6 +5,34 @@
 # are used; alone, this falls back to a prefix under build/. With QF_DPI set (a CTest
 # ENVIRONMENT property) to another value than 96, the program runs in a prefix
 # of its own whose screen has that DPI.
+# The program writes into a file, shown as it grows until the program has
+# ended: CTest waits until nothing holds its output any more, and a process the
+# program started (Wine's or the program's own) that outlives it would
+# otherwise turn a finished run into a time-out. Such a process is named after
+# the output.
+run_program() {
+    local out program status holders="" fd
+    out=$(mktemp "${TMPDIR:-/tmp}/qf-wine-run.XXXXXX") || exit 1
+    wine "$@" >"$out" 2>&1 &
+    program=$!
+    tail -n +1 -s 0.2 -f --pid="$program" "$out"
+    wait "$program"
+    status=$?
+    # In a slot Wine's own background processes started before the program;
+    # alone, they start with it and hold its output too.
+    if [ -n "${QF_WINE_SLOT:-}" ]; then
+        local process seen=" "
+        for fd in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$out" 2>/dev/null); do
+            process=${fd%/fd/*}
+            [[ $seen == *" ${process#/proc/} "* ]] && continue
+            seen+="${process#/proc/} "
+            holders+=$'\n'"  ${process#/proc/} $(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)"
+        done
+        [ -n "$holders" ] && echo "wine-run: still running after the program, holding its output:$holders" >&2
+    fi
+    rm -f "$out"
+    return $status
+}
 if [ -n "${QF_WINE_SLOT_DIR:-}" ] && [ -z "${QF_WINE_SLOT:-}" ]; then
     # CTest runs as many programs at once as there are slots, so one is free:
     # the first free one is taken and held until the program ends. The lock
@@ -32,7 +60,7 @@ if [ -n "${QF_DPI:-}" ] && [ "$QF_DPI" != 96 ]; then
     init_dpi_prefix "$WINEPREFIX-dpi$QF_DPI" "$QF_DPI" || exit 1
     # A display of its own, as large as a 1280 x 1024 screen at that DPI.
     QF_XVFB_SCREEN="$((1280 * QF_DPI / 96))x$((1024 * QF_DPI / 96))x24" start_xvfb
-    wine "$@"
+    run_program "$@"
     status=$?
     # This prefix's server and display are no one else's: they end with the program.
     wineserver -k 2>/dev/null
@@ -40,4 +68,4 @@ if [ -n "${QF_DPI:-}" ] && [ "$QF_DPI" != 96 ]; then
     stop_xvfb
     exit $status
 fi
-exec wine "$@"
+run_program "$@"
