@@ -49,8 +49,14 @@ constexpr std::size_t kMostSparePieces = 8;
 // Output read from the capture file and not taken by the window yet: the
 // reader waits while there is this much (the rest waits in the file).
 constexpr std::size_t kMostPendingBytes = 8 * 1024 * 1024;
-// How often the reader looks again at a capture file it has read to its end.
+// How often the reader looks again at a capture file it has read to its end:
+// often while output comes, less often once the tool has been quiet a while.
 constexpr DWORD kFollowIntervalMs = 5;
+constexpr DWORD kQuietFollowIntervalMs = 50;
+constexpr int kQuietAfterLooks = 20;
+// A capture file only where the temporary folder has this much room to spare:
+// a tool's output must never be what fills a disk.
+constexpr ULONGLONG kLeastFreeTempBytes = 1ull << 30;
 constexpr UINT kJumpRequested = WM_APP + 2;  // a double-click in the output box
 constexpr UINT_PTR kSubclassId = 1;
 constexpr UINT_PTR kAppendTimer = 1;
@@ -123,6 +129,7 @@ void ReadUntilOutputEnds(OutputSource source, std::shared_ptr<OutputQueue> queue
     std::vector<char> buffer(kReadSize);
     std::size_t readSoFar = 0;
     bool runEnded = false;
+    int emptyLooks = 0;
     for (;;) {
         // A file waits for the window to catch up, where a pipe would stop
         // the tool; meanwhile the window hears how much is on its way.
@@ -145,9 +152,11 @@ void ReadUntilOutputEnds(OutputSource source, std::shared_ptr<OutputQueue> queue
             // takes what was written before that.
             if (runEnded) break;
             runEnded = source.RunHasEnded();
-            if (!runEnded && source.process) WaitForSingleObject(source.process.get(), kFollowIntervalMs);
+            const DWORD interval = ++emptyLooks < kQuietAfterLooks ? kFollowIntervalMs : kQuietFollowIntervalMs;
+            if (!runEnded && source.process) WaitForSingleObject(source.process.get(), interval);
             continue;
         }
+        emptyLooks = 0;
         readSoFar += read;
         const std::size_t written = source.Written(readSoFar);
         std::string piece;
@@ -175,8 +184,12 @@ void ReadUntilOutputEnds(OutputSource source, std::shared_ptr<OutputQueue> queue
 bool MakeCaptureFile(SECURITY_ATTRIBUTES &inheritable, UniqueHandle &read, UniqueHandle &write) {
     char folder[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathA(sizeof(folder), folder);
+    ULARGE_INTEGER free = {};
+    if (length == 0 || length >= sizeof(folder) || !GetDiskFreeSpaceExA(folder, &free, nullptr, nullptr) ||
+        free.QuadPart < kLeastFreeTempBytes)
+        return false;
     char path[MAX_PATH] = {};
-    if (length == 0 || length >= sizeof(folder) || !GetTempFileNameA(folder, "qfo", 0, path)) return false;
+    if (!GetTempFileNameA(folder, "qfo", 0, path)) return false;
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     read.reset(CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
@@ -222,7 +235,7 @@ public:
         OutputSource source;
         UniqueHandle write;
         // A pipe when no capture file can be made (the temporary folder is
-        // full or not writable).
+        // missing, not writable or short of room).
         source.isFile = MakeCaptureFile(inheritable, source.read, write);
         if (!source.isFile) {
             HANDLE readEnd = nullptr, writeEnd = nullptr;
