@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace qf {
@@ -139,7 +140,17 @@ void PrepareMemoryBlock(std::size_t bytes) {
         *slot = Block{bytes, nullptr, false};
     }
     if (madeWay) Release(madeWay);
-    std::thread(MakeReady, bytes).detach();
+    try {
+        std::thread(MakeReady, bytes).detach();
+    } catch (const std::system_error &) {
+        // No worker: the slot is free again, and the allocation is served as usual.
+        Locked locked;
+        for (Block &block : blocks)
+            if (block.bytes == bytes && !block.address && !block.dropped) {
+                block = Block{};
+                break;
+            }
+    }
 }
 
 void DropReadyMemory() {
