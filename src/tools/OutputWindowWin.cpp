@@ -152,8 +152,9 @@ void ReadUntilOutputEnds(OutputSource source, std::shared_ptr<OutputQueue> queue
             // takes what was written before that.
             if (runEnded) break;
             runEnded = source.RunHasEnded();
-            const DWORD interval = ++emptyLooks < kQuietAfterLooks ? kFollowIntervalMs : kQuietFollowIntervalMs;
-            if (!runEnded && source.process) WaitForSingleObject(source.process.get(), interval);
+            // (A wait on the first process would return at once once it has
+            // ended while what it started still runs.)
+            if (!runEnded) Sleep(++emptyLooks < kQuietAfterLooks ? kFollowIntervalMs : kQuietFollowIntervalMs);
             continue;
         }
         emptyLooks = 0;
