@@ -4,6 +4,8 @@
 //   big N          N lines of 63 bytes to standard output
 //   forever        starts a copy of itself that waits for ever, prints both
 //                  process ids, then writes a tick now and then and never ends
+//   outlived N     writes a line and ends, leaving a copy of itself that writes
+//                  another line into the same output N milliseconds later
 //   stdin          reads standard input to its end, then says so
 //   echo TEXT      prints the rest of its command line
 //   (nothing)      started as a stored program: writes its working folder to
@@ -75,6 +77,21 @@ int main(int argc, char **argv) {
             Sleep(200);
             Write(STD_OUTPUT_HANDLE, "tick\r\n");
         }
+    } else if (mode == "outlived") {
+        char self[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, self, sizeof(self));
+        std::string command = std::string("\"") + self + "\" outlived-child " + std::to_string(count);
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof(startup);
+        PROCESS_INFORMATION child = {};
+        if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
+            return 4;
+        CloseHandle(child.hThread);
+        CloseHandle(child.hProcess);
+        Write(STD_OUTPUT_HANDLE, "the tool ends\r\n");
+    } else if (mode == "outlived-child") {
+        Sleep(static_cast<DWORD>(count));
+        Write(STD_OUTPUT_HANDLE, "written after the tool ended\r\n");
     } else if (mode == "forever-child") {
         for (;;) Sleep(1000);
     } else if (mode == "stdin") {

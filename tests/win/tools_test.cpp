@@ -166,6 +166,37 @@ TEST_F(ToolsTest, OutputArrivesThroughACaptureFileThatIsGoneAfterwardsOrThroughA
     }
 }
 
+// The run lasts until what the tool started has ended too: its output is
+// shown, and the wait for it costs the editor next to nothing.
+TEST_F(ToolsTest, OutputOfWhatTheToolStartedIsShownAfterTheToolHasEnded) {
+    constexpr int kQuietMs = 1500;
+    StoreCommandLine(HelperCommand("outlived " + std::to_string(kQuietMs)));
+    const auto processorTime = [] {
+        FILETIME created, exited, kernel, user;
+        GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+        const auto seconds = [](FILETIME time) {
+            return ((static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime) / 1e7;
+        };
+        return seconds(kernel) + seconds(user);
+    };
+    std::string shown;
+    double busy = 0, waited = 0;
+    DialogDriver output(kOutputCaption, [&](HWND dialog) {
+        WaitForOutput(dialog, [](const std::string &t) { return !t.empty(); });
+        const double busyBefore = processorTime();
+        const auto start = std::chrono::steady_clock::now();
+        shown = WaitForOutput(dialog, [](const std::string &t) { return t.find("after") != std::string::npos; });
+        waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        busy = processorTime() - busyBefore;
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    Command(IDM_EXECUTE);
+    ASSERT_TRUE(output.Wait());
+    EXPECT_EQ(shown, "the tool ends\r\nwritten after the tool ended\r\n");
+    EXPECT_GT(waited, 0.5);
+    EXPECT_LT(busy, waited / 2) << "the editor was busy " << busy << " s of the " << waited << " s it waited";
+}
+
 TEST_F(ToolsTest, LongOutputIsShownWhole) {
     constexpr int kLines = 768;  // 63 bytes each: 48 KiB, past an edit box's default limit of about 30000
     std::string expected;
