@@ -169,7 +169,7 @@ TEST_F(ToolsTest, OutputArrivesThroughACaptureFileThatIsGoneAfterwardsOrThroughA
 // The run lasts until what the tool started has ended too: its output is
 // shown, and the wait for it costs the editor next to nothing.
 TEST_F(ToolsTest, OutputOfWhatTheToolStartedIsShownAfterTheToolHasEnded) {
-    constexpr int kQuietMs = 1500;
+    constexpr int kQuietMs = 3000;
     StoreCommandLine(HelperCommand("outlived " + std::to_string(kQuietMs)));
     const auto processorTime = [] {
         FILETIME created, exited, kernel, user;
