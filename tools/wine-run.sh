@@ -11,7 +11,7 @@
 # otherwise turn a finished run into a time-out. Such a process is named after
 # the output.
 run_program() {
-    local out program status holders="" fd
+    local out program status holders="" process
     out=$(mktemp "${TMPDIR:-/tmp}/qf-wine-run.XXXXXX") || exit 1
     wine "$@" >"$out" 2>&1 &
     program=$!
@@ -21,11 +21,7 @@ run_program() {
     # In a slot Wine's own background processes started before the program;
     # alone, they start with it and hold its output too.
     if [ -n "${QF_WINE_SLOT:-}" ]; then
-        local process seen=" "
-        for fd in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$out" 2>/dev/null); do
-            process=${fd%/fd/*}
-            [[ $seen == *" ${process#/proc/} "* ]] && continue
-            seen+="${process#/proc/} "
+        for process in $(find /proc/[0-9]*/fd -maxdepth 1 -lname "$out" 2>/dev/null | sed 's|/fd/.*||' | sort -u); do
             holders+=$'\n'"  ${process#/proc/} $(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)"
         done
         [ -n "$holders" ] && echo "wine-run: still running after the program, holding its output:$holders" >&2

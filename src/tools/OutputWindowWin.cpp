@@ -118,10 +118,10 @@ struct OutputSource {
         return !process || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
     }
 
-    std::size_t Written(std::size_t readSoFar) const {
+    // All the tool has written into the capture file so far.
+    std::size_t FileSize() const {
         LARGE_INTEGER size = {};
-        if (isFile && GetFileSizeEx(read.get(), &size)) return std::max<std::size_t>(readSoFar, size.QuadPart);
-        return readSoFar;
+        return GetFileSizeEx(read.get(), &size) ? static_cast<std::size_t>(size.QuadPart) : 0;
     }
 };
 
@@ -135,10 +135,10 @@ void ReadUntilOutputEnds(OutputSource source, std::shared_ptr<OutputQueue> queue
         // the tool; meanwhile the window hears how much is on its way.
         while (source.isFile) {
             runEnded = runEnded || source.RunHasEnded();
-            const std::size_t written = source.Written(readSoFar);
+            const std::size_t written = source.FileSize();
             {
                 std::lock_guard<std::mutex> lock(queue->mutex);
-                queue->written = written;
+                queue->written = std::max(queue->written, written);
                 queue->writtenIsAll = runEnded;
                 if (!queue->window || queue->pendingBytes < kMostPendingBytes) break;
             }
@@ -159,7 +159,6 @@ void ReadUntilOutputEnds(OutputSource source, std::shared_ptr<OutputQueue> queue
         }
         emptyLooks = 0;
         readSoFar += read;
-        const std::size_t written = source.Written(readSoFar);
         std::string piece;
         std::lock_guard<std::mutex> lock(queue->mutex);
         if (!queue->window) break;
@@ -172,7 +171,7 @@ void ReadUntilOutputEnds(OutputSource source, std::shared_ptr<OutputQueue> queue
         piece.assign(buffer.data(), read);
         queue->pending.push_back(std::move(piece));
         queue->pendingBytes += read;
-        queue->written = written;
+        queue->written = std::max(queue->written, readSoFar);
     }
     std::lock_guard<std::mutex> lock(queue->mutex);
     queue->ended = true;
