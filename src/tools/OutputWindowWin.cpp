@@ -2,18 +2,14 @@
 // hidden process and shows what it writes, while it writes it. A double-click
 // on a message line that names a source position goes there.
 //
-// The output box is a read-only editing component: appending to it costs the
-// same however much it holds already (an edit box redoes its whole text on
-// every insertion). The tool writes into a capture file (a pipe when none can
-// be made), a reader thread collects what it writes, and the window takes it
-// in batches on a timer, never longer than a few tens of milliseconds at a
-// time, so the editor keeps answering while a tool floods it.
+// The tool writes into a capture file (a pipe when none can be made); a
+// reader thread follows it and finds where its lines start, and the window's
+// view takes those on a timer and draws the lines it shows from the file. So
+// a flood of output costs the window eight bytes a line and the editor keeps
+// answering throughout.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,13 +19,14 @@
 
 #include "Scintilla.h"
 #include "core/AppState.h"
-#include "core/ReadyMemory.h"
 #include "core/WindowDpi.h"
 #include "document/FileCommands.h"
 #include "core/WindowRefresh.h"
 #include "resources/ToolsIds.h"
 #include "settings/SettingsStore.h"
 #include "tools/ErrorLine.h"
+#include "tools/OutputLines.h"
+#include "tools/OutputView.h"
 #include "tools/Tools.h"
 
 namespace qf {
@@ -43,12 +40,6 @@ constexpr DWORD kReadSize = 1024 * 1024;
 // A pipe as large as a read: a tool writing in big blocks is not stopped
 // every few kilobytes to wait for the reader.
 constexpr DWORD kPipeSize = kReadSize;
-// Reads at least this big are kept for the reader to fill again once shown.
-constexpr DWORD kSparePieceSize = 64 * 1024;
-constexpr std::size_t kMostSparePieces = 8;
-// Output read from the capture file and not taken by the window yet: the
-// reader waits while there is this much (the rest waits in the file).
-constexpr std::size_t kMostPendingBytes = 8 * 1024 * 1024;
 // How often the reader looks again at a capture file it has read to its end:
 // often while output comes, less often once the tool has been quiet a while.
 constexpr DWORD kFollowIntervalMs = 5;
@@ -57,19 +48,8 @@ constexpr int kQuietAfterLooks = 20;
 // A capture file only where the temporary folder has this much room to spare:
 // a tool's output must never be what fills a disk.
 constexpr ULONGLONG kLeastFreeTempBytes = 1ull << 30;
-constexpr UINT kJumpRequested = WM_APP + 2;  // a double-click in the output box
-constexpr UINT_PTR kSubclassId = 1;
-constexpr UINT_PTR kAppendTimer = 1;
-constexpr UINT kAppendIntervalMs = 10;
-// Output is appended in slices of this size until the time below is used up;
-// what is left waits for the next tick, after the window's other messages.
-constexpr std::size_t kAppendSlice = 256 * 1024;
-constexpr auto kAppendTimeBudget = std::chrono::milliseconds(40);
-// How long the output waits for the memory of a bigger box to be made ready
-// before the box grows into fresh memory all the same.
-constexpr auto kLongestMemoryWait = std::chrono::milliseconds(500);
-
-using Clock = std::chrono::steady_clock;
+constexpr UINT_PTR kShowTimer = 1;
+constexpr UINT kShowIntervalMs = 20;
 
 struct HandleCloser {
     void operator()(HANDLE handle) const {
@@ -83,28 +63,21 @@ using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 // own reference and finds the window gone.
 struct OutputQueue {
     std::mutex mutex;
-    // The reads, in order: one string growing to megabytes would be copied
-    // under the lock each time it grows.
-    std::vector<std::string> pending;
-    std::size_t pendingBytes = 0;
-    // Big pieces already shown, handed back for the reader to fill again:
-    // memory written once is cheap to write again, where fresh memory costs a
-    // page fault for every page.
-    std::vector<std::string> spare;
-    // All the tool has written so far, read or not (as far as the reader knows),
-    // and whether that is all: the run has ended.
-    std::size_t written = 0;
-    bool writtenIsAll = false;
+    std::vector<std::uint64_t> starts;  // lines found since the window last looked
+    std::uint64_t length = 0;           // bytes the reader has gone through
+    std::uint64_t zeros = 0;
+    int widest = 0;
     HWND window = nullptr;
     bool ended = false;  // nothing more will come
 };
 
 // Where the tool's output is read from. A capture file is read as it grows,
 // until every process of the run has ended; a pipe until every writer has
-// closed it.
+// closed it, keeping what it reads in memory.
 struct OutputSource {
-    UniqueHandle read;
-    bool isFile = false;
+    std::shared_ptr<FileOutputStore> file;
+    UniqueHandle pipe;
+    std::shared_ptr<MemoryOutputStore> memory;
     // The run's job and first process, the reader's own handles: whether
     // anything of the run is still running.
     UniqueHandle job;
@@ -118,36 +91,28 @@ struct OutputSource {
         return !process || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
     }
 
-    // All the tool has written into the capture file so far.
-    std::size_t FileSize() const {
-        LARGE_INTEGER size = {};
-        return GetFileSizeEx(read.get(), &size) ? static_cast<std::size_t>(size.QuadPart) : 0;
+    // The next bytes of output at `offset`: 0 when there are none yet (a
+    // file) or none will come (a pipe), -1 once every writer has gone.
+    long long Read(std::uint64_t offset, char *buffer, DWORD size) {
+        if (file) return file->ReadAt(offset, buffer, size);
+        DWORD read = 0;
+        if (!ReadFile(pipe.get(), buffer, size, &read, nullptr)) return -1;
+        memory->Append(std::string_view(buffer, read));
+        return read;
     }
 };
 
 void ReadUntilOutputEnds(OutputSource source, std::shared_ptr<OutputQueue> queue) {
     std::vector<char> buffer(kReadSize);
-    std::size_t readSoFar = 0;
+    LineScanner scanner(kOutputTabWidth);
+    std::vector<std::uint64_t> starts;
     bool runEnded = false;
     int emptyLooks = 0;
     for (;;) {
-        // A file waits for the window to catch up, where a pipe would stop
-        // the tool; meanwhile the window hears how much is on its way.
-        while (source.isFile) {
-            runEnded = runEnded || source.RunHasEnded();
-            const std::size_t written = source.FileSize();
-            {
-                std::lock_guard<std::mutex> lock(queue->mutex);
-                queue->written = std::max(queue->written, written);
-                queue->writtenIsAll = runEnded;
-                if (!queue->window || queue->pendingBytes < kMostPendingBytes) break;
-            }
-            Sleep(1);
-        }
-        DWORD read = 0;
-        if (!ReadFile(source.read.get(), buffer.data(), kReadSize, &read, nullptr)) break;  // every writer has gone
+        const long long read = source.Read(scanner.Scanned(), buffer.data(), kReadSize);
+        if (read < 0) break;  // every writer has gone
         if (read == 0) {
-            if (!source.isFile) continue;
+            if (!source.file) continue;
             // At the end of the file: once the run has ended, one more read
             // takes what was written before that.
             if (runEnded) break;
@@ -158,20 +123,14 @@ void ReadUntilOutputEnds(OutputSource source, std::shared_ptr<OutputQueue> queue
             continue;
         }
         emptyLooks = 0;
-        readSoFar += read;
-        std::string piece;
+        starts.clear();
+        scanner.Scan(std::string_view(buffer.data(), static_cast<std::size_t>(read)), starts);
         std::lock_guard<std::mutex> lock(queue->mutex);
         if (!queue->window) break;
-        // A big read goes into a spare piece; a small one gets a string of its
-        // own size, so that a trickle of lines does not hold a buffer each.
-        if (read >= kSparePieceSize && !queue->spare.empty()) {
-            piece = std::move(queue->spare.back());
-            queue->spare.pop_back();
-        }
-        piece.assign(buffer.data(), read);
-        queue->pending.push_back(std::move(piece));
-        queue->pendingBytes += read;
-        queue->written = std::max(queue->written, readSoFar);
+        queue->starts.insert(queue->starts.end(), starts.begin(), starts.end());
+        queue->length = scanner.Scanned();
+        queue->zeros = scanner.Zeros();
+        queue->widest = scanner.Widest();
     }
     std::lock_guard<std::mutex> lock(queue->mutex);
     queue->ended = true;
@@ -229,25 +188,30 @@ public:
     std::shared_ptr<OutputQueue> Queue() const { return queue_; }
 
     // Starts commandLine exactly as stored; shows the error boxes itself.
-    void Start(HWND outputWindow, const std::string &commandLine) {
+    // Where the output is kept, or none when nothing was started.
+    std::shared_ptr<OutputStore> Start(HWND outputWindow, const std::string &commandLine) {
         AppState &app = App();
         SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
         OutputSource source;
-        UniqueHandle write;
+        UniqueHandle read, write;
         // A pipe when no capture file can be made (the temporary folder is
         // missing, not writable or short of room).
-        source.isFile = MakeCaptureFile(inheritable, source.read, write);
-        if (!source.isFile) {
+        if (MakeCaptureFile(inheritable, read, write)) {
+            source.file = std::make_shared<FileOutputStore>(read.release());
+        } else {
             HANDLE readEnd = nullptr, writeEnd = nullptr;
             if (!CreatePipe(&readEnd, &writeEnd, &inheritable, kPipeSize)) {
                 MessageBoxA(outputWindow, kPipeErrorText, kErrorCaption, MB_ICONERROR | MB_OK);
-                return;
+                return nullptr;
             }
-            source.read.reset(readEnd);
+            source.pipe.reset(readEnd);
+            source.memory = std::make_shared<MemoryOutputStore>();
             write.reset(writeEnd);
             // Only the write end goes to the tool.
             SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
         }
+        std::shared_ptr<OutputStore> store = source.file;
+        if (!store) store = source.memory;
         // The tool reads from the null device, so one that waits for input ends
         // instead of waiting for ever.
         UniqueHandle input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
@@ -277,7 +241,7 @@ public:
                                                    nullptr, nullptr, &startup, &process)) {
             MessageBoxA(app.shell.mainWindow, kProcessErrorText, kErrorCaption, MB_ICONERROR | MB_OK);
             job_.reset();
-            return;
+            return nullptr;
         }
         process_.reset(process.hProcess);
         UniqueHandle thread(process.hThread);
@@ -293,6 +257,7 @@ public:
         source.job = CopyOf(job_.get());
         source.process = CopyOf(process_.get());
         std::thread(ReadUntilOutputEnds, std::move(source), queue_).detach();
+        return store;
     }
 
     // Ends the tool and every process it started. Output still on its way is
@@ -323,211 +288,40 @@ struct Jump {
     int column = 0;
 };
 
-sptr_t Box(HWND box, unsigned message, uptr_t wParam = 0, sptr_t lParam = 0) {
-    return SendMessageA(box, message, wParam, lParam);
-}
-
-// One of the box's buffers, its text or its line index, which it grows by a
-// sixth or so at a time, copying all it holds each time: under a flood of
-// output that is dozens of copies of many megabytes, the last ones long
-// enough to stall the window. Doubling copies the text a few times at most,
-// and the next size is known in advance: a worker makes its memory ready
-// while the box fills, and the box grows once it is, without waiting for
-// fresh pages.
-struct BoxBuffer {
-    unsigned growMessage;  // SCI_ALLOCATE or SCI_ALLOCATELINES
-    std::size_t (*bytesFor)(sptr_t room);  // the memory the box takes for that room
-    sptr_t room = 0;  // bytes or lines the box has room for
-    sptr_t next = 0;  // the room made ready next, or 0
-    Clock::time_point asked;
-
-    BoxBuffer(unsigned message, std::size_t (*bytes)(sptr_t room)) : growMessage(message), bytesFor(bytes) {}
-
-    static sptr_t Grown(sptr_t size) {
-        static constexpr sptr_t kMostAhead = 256 * 1024 * 1024;
-        return size + std::min(size, kMostAhead);
-    }
-
-    void MakeReady(sptr_t wanted) {
-        next = wanted;
-        asked = Clock::now();
-        PrepareMemoryBlock(bytesFor(wanted));
-    }
-
-    // Makes room for `needed`, with `expected` on its way (all there will be,
-    // when `expectedIsAll`): false while the memory for it is still being
-    // made ready.
-    bool Grow(HWND box, sptr_t needed, sptr_t expected, bool expectedIsAll) {
-        const auto roomFor = [&](sptr_t size) { return expectedIsAll ? size : Grown(size); };
-        if (needed > room) {
-            if (next < needed) MakeReady(roomFor(std::max(needed, expected)));
-            if (!IsMemoryBlockReady(bytesFor(next)) && Clock::now() - asked < kLongestMemoryWait) return false;
-            room = next;
-            next = 0;
-            Box(box, growMessage, static_cast<uptr_t>(room));
-        }
-        // More on its way than it has room for.
-        if (!next && expected > room) MakeReady(roomFor(expected));
-        return true;
-    }
-};
-
 struct OutputWindow {
     ToolRun run;
     std::optional<Jump> jump;
-    std::vector<std::string> backlog;  // taken from the reader, not shown yet
-    std::size_t backlogShown = 0;      // how many of its pieces are shown
-    std::string joined;                // small pieces joined for one append
-    std::size_t written = 0;           // all the tool has written so far, as last heard
-    bool writtenIsAll = false;
-    BoxBuffer text{SCI_ALLOCATE, [](sptr_t room) { return static_cast<std::size_t>(room); }};
-    // The box keeps a line's start in an int, and one more than it has lines.
-    BoxBuffer lines{SCI_ALLOCATELINES, [](sptr_t room) { return static_cast<std::size_t>(room + 1) * sizeof(int); }};
+    std::uint64_t taken = 0;  // bytes of output the view has
 };
 
 OutputWindow *StateOf(HWND dialog) {
     return reinterpret_cast<OutputWindow *>(GetWindowLongPtrA(dialog, DWLP_USER));
 }
 
-// White on black, in the dialog's own font, read-only, no margins and no undo
-// history (a build log of many megabytes would double in it). The tool's
-// bytes are shown as they are, in the system's ANSI code page.
-void SetUpOutputBox(HWND box) {
-    // A document without style bytes: the output is never styled, and a flood
-    // of it would otherwise be stored twice.
-    const sptr_t document = Box(box, SCI_CREATEDOCUMENT, 0, SC_DOCUMENTOPTION_STYLES_NONE);
-    if (document) {
-        Box(box, SCI_SETDOCPOINTER, 0, document);
-        Box(box, SCI_RELEASEDOCUMENT, 0, document);  // the box holds it now
-    }
-    Box(box, SCI_SETCODEPAGE, 0);
-    Box(box, SCI_SETUNDOCOLLECTION, 0);
-    Box(box, SCI_SETMODEVENTMASK, 0);
-    for (int margin = 0; margin < 5; ++margin) Box(box, SCI_SETMARGINWIDTHN, margin, 0);
-    Box(box, SCI_STYLESETFONT, STYLE_DEFAULT, reinterpret_cast<sptr_t>("Courier New"));
-    Box(box, SCI_STYLESETSIZE, STYLE_DEFAULT, 8);
-    Box(box, SCI_STYLESETBOLD, STYLE_DEFAULT, 1);
-    Box(box, SCI_STYLESETFORE, STYLE_DEFAULT, RGB(0xFF, 0xFF, 0xFF));
-    Box(box, SCI_STYLESETBACK, STYLE_DEFAULT, RGB(0, 0, 0));
-    Box(box, SCI_STYLECLEARALL);
-    Box(box, SCI_SETCARETFORE, RGB(0xFF, 0xFF, 0xFF));
-    // As the text box it replaces: a vertical scroll bar, and the view
-    // follows the caret sideways.
-    Box(box, SCI_SETHSCROLLBAR, 0);
-    Box(box, SCI_CLEARALL);
-    Box(box, SCI_SETREADONLY, 1);
-}
-
-// Bytes and lines the box holds or is to hold.
-struct Room {
-    sptr_t text = 0;
-    sptr_t lines = 0;
-};
-
-Room RoomNeeded(HWND box, const std::string &text) {
-    return {Box(box, SCI_GETLENGTH) + static_cast<sptr_t>(text.size()),
-            Box(box, SCI_GETLINECOUNT) + static_cast<sptr_t>(std::count(text.begin(), text.end(), '\n'))};
-}
-
-bool HasRoom(const OutputWindow &state, Room needed) {
-    return needed.text <= state.text.room && needed.lines <= state.lines.room;
-}
-
-// Makes room in the box for what it is to hold: false while the memory for
-// it is still being made ready. The lines to come are guessed from the lines
-// a byte so far.
-bool MakeRoom(HWND box, OutputWindow &state, Room needed) {
-    const auto written = static_cast<sptr_t>(state.written);
-    const sptr_t linesExpected =
-        needed.text > 0 ? static_cast<sptr_t>(static_cast<double>(needed.lines) * written / needed.text) : 0;
-    return state.text.Grow(box, needed.text, written, state.writtenIsAll) &&
-           state.lines.Grow(box, needed.lines, linesExpected, false);
-}
-
-// Appends text at the end of the box, which has room for it.
-void AppendOutput(HWND box, const std::string &text) {
-    if (text.empty()) return;
-    Box(box, SCI_SETREADONLY, 0);
-    Box(box, SCI_APPENDTEXT, text.size(), reinterpret_cast<sptr_t>(text.data()));
-    Box(box, SCI_SETREADONLY, 1);
-}
-
-// Hands a shown piece back to the reader to fill again.
-void GiveBack(OutputWindow &state, std::string &&piece) {
-    const std::shared_ptr<OutputQueue> queue = state.run.Queue();
-    if (!queue || piece.capacity() < kSparePieceSize) return;
-    std::lock_guard<std::mutex> lock(queue->mutex);
-    if (queue->spare.size() < kMostSparePieces) queue->spare.push_back(std::move(piece));
-}
-
-// One timer tick: shows what has arrived, slice by slice, within the time
-// budget. Stops the timer once the tool's output has ended and all is shown.
+// One timer tick: the view takes the lines that have arrived. Stops the timer
+// once the tool's output has ended and all of it is in the view.
 void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
-    const HWND box = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
-    // The view follows the end while the caret is there; a caret the user has
-    // put elsewhere stays. Once a tick: scrolling after every slice would
-    // redo the same work for nothing.
-    const sptr_t endBefore = Box(box, SCI_GETLENGTH);
-    const bool followEnd = Box(box, SCI_GETCURRENTPOS) == endBefore && Box(box, SCI_GETANCHOR) == endBefore;
-    const auto start = std::chrono::steady_clock::now();
+    const std::shared_ptr<OutputQueue> queue = state.run.Queue();
+    if (!queue) {
+        KillTimer(dialog, kShowTimer);
+        return;
+    }
+    std::vector<std::uint64_t> starts;
+    std::uint64_t length = 0, zeros = 0;
+    int widest = 0;
     bool ended = false;
-    // While the box draws nothing: a shown box updates its scroll bar at every
-    // append and every caret move, which costs milliseconds each under Wine.
-    // Drawing again at the end of the tick updates it once.
-    bool drawingOff = false;
-    do {
-        if (state.backlogShown == state.backlog.size()) {
-            state.backlog.clear();
-            state.backlogShown = 0;
-            const std::shared_ptr<OutputQueue> queue = state.run.Queue();
-            if (!queue) {
-                ended = true;
-                break;
-            }
-            std::lock_guard<std::mutex> lock(queue->mutex);
-            state.backlog.swap(queue->pending);
-            queue->pendingBytes = 0;
-            state.written = queue->written;
-            state.writtenIsAll = queue->writtenIsAll;
-            ended = queue->ended;
-            if (state.backlog.empty()) break;
-        }
-        // Small pieces are joined up to a slice, so that one append carries
-        // many reads; a big one is appended as it is.
-        std::size_t next = state.backlogShown;
-        std::string *slice = &state.backlog[next];
-        if (slice->size() >= kAppendSlice) {
-            ++next;
-        } else {
-            state.joined.clear();
-            while (next < state.backlog.size() && state.joined.size() < kAppendSlice) state.joined += state.backlog[next++];
-            slice = &state.joined;
-        }
-        // Zero bytes are left out, as a text box would end the text at them.
-        if (std::memchr(slice->data(), '\0', slice->size())) std::erase(*slice, '\0');
-        // Making room copies all the box holds, which takes a while once it
-        // holds tens of megabytes: that is done first thing in a tick, not
-        // on top of a tick's worth of appending.
-        const Room needed = RoomNeeded(box, *slice);
-        if (drawingOff && !HasRoom(state, needed)) break;
-        if (!MakeRoom(box, state, needed)) break;  // the next tick looks again
-        state.backlogShown = next;
-        if (!drawingOff) {
-            Box(box, WM_SETREDRAW, FALSE);
-            drawingOff = true;
-        }
-        AppendOutput(box, *slice);
-        if (slice != &state.joined) GiveBack(state, std::move(*slice));
-    } while (std::chrono::steady_clock::now() - start < kAppendTimeBudget);
-    if (followEnd) {
-        const sptr_t end = Box(box, SCI_GETLENGTH);
-        if (end != endBefore) Box(box, SCI_GOTOPOS, end);
+    {
+        std::lock_guard<std::mutex> lock(queue->mutex);
+        starts.swap(queue->starts);
+        length = queue->length;
+        zeros = queue->zeros;
+        widest = queue->widest;
+        ended = queue->ended;
     }
-    if (drawingOff) {
-        Box(box, WM_SETREDRAW, TRUE);
-        RedrawWindow(box, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME);
-    }
-    if (ended && state.backlogShown == state.backlog.size()) KillTimer(dialog, kAppendTimer);
+    if (length > state.taken || ended)
+        AddOutput(GetDlgItem(dialog, IDC_OUTPUT_EDIT), starts, length, zeros, widest, ended);
+    state.taken = length;
+    if (ended) KillTimer(dialog, kShowTimer);
 }
 
 std::string FullPath(const std::string &path) {
@@ -545,15 +339,9 @@ bool IsExistingFile(const std::string &path) {
 // The source position named by the line under the caret, when that file exists.
 // A relative name is taken against the open document's folder first, then
 // against the folder the tool ran in (the editor's own).
-std::optional<Jump> JumpFromCaretLine(HWND box) {
-    const sptr_t line = Box(box, SCI_LINEFROMPOSITION, static_cast<uptr_t>(Box(box, SCI_GETCURRENTPOS)));
-    const sptr_t start = Box(box, SCI_POSITIONFROMLINE, static_cast<uptr_t>(line));
-    const sptr_t end = std::min<sptr_t>(Box(box, SCI_GETLINEENDPOSITION, static_cast<uptr_t>(line)), start + 4096);
-    if (start < 0 || end <= start) return std::nullopt;
-    std::string text(static_cast<std::size_t>(end - start) + 1, '\0');
-    Sci_TextRangeFull range = {{start, end}, text.data()};
-    Box(box, SCI_GETTEXTRANGEFULL, 0, reinterpret_cast<sptr_t>(&range));
-    text.resize(static_cast<std::size_t>(end - start));
+std::optional<Jump> JumpFromCaretLine(HWND view) {
+    const std::string text = CaretLineText(view, 4096);
+    if (text.empty()) return std::nullopt;
     const std::optional<ErrorLocation> location = ParseErrorLine(text);
     if (!location) return std::nullopt;
 
@@ -593,17 +381,6 @@ void GoToSource(const Jump &jump) {
     SetFocus(app.shell.editorWindow);
 }
 
-LRESULT CALLBACK OutputEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
-    if (message == WM_NCDESTROY) RemoveWindowSubclass(edit, OutputEditProc, kSubclassId);
-    // The box is read-only and wants no keys but the moving ones: Esc and
-    // Enter go to the window, which closes on Esc, as with a text box.
-    if (message == WM_GETDLGCODE) return DLGC_WANTARROWS | DLGC_HASSETSEL;
-    const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
-    // After the box's own handling, which has put the caret on the clicked line.
-    if (message == WM_LBUTTONDBLCLK) PostMessageA(GetParent(edit), kJumpRequested, 0, 0);
-    return result;
-}
-
 void PlaceUnderMenuBar(HWND dialog) {
     const HWND main = App().shell.mainWindow;
     WINDOWPLACEMENT placement = {};
@@ -624,25 +401,17 @@ INT_PTR CALLBACK OutputWindowProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         auto *state = reinterpret_cast<OutputWindow *>(lParam);
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         PlaceUnderMenuBar(dialog);
-        const HWND box = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
-        SetUpOutputBox(box);
-        SetWindowSubclass(box, OutputEditProc, kSubclassId, 0);
-        state->run.Start(dialog, SettingsStore::ReadTextBytes(SettingsKey, settings::kCommandLine));
-        SetTimer(dialog, kAppendTimer, kAppendIntervalMs, nullptr);
-        return TRUE;
-    }
-    case WM_TIMER:
-        if (wParam == kAppendTimer) ShowArrivedOutput(dialog, *StateOf(dialog));
-        return TRUE;
-    case kJumpRequested: {
-        OutputWindow *state = StateOf(dialog);
-        state->jump = JumpFromCaretLine(GetDlgItem(dialog, IDC_OUTPUT_EDIT));
-        if (state->jump) {
-            state->run.Stop();
-            EndDialog(dialog, 0);
+        std::shared_ptr<OutputStore> store =
+            state->run.Start(dialog, SettingsStore::ReadTextBytes(SettingsKey, settings::kCommandLine));
+        if (store) {
+            AttachOutput(GetDlgItem(dialog, IDC_OUTPUT_EDIT), std::move(store));
+            SetTimer(dialog, kShowTimer, kShowIntervalMs, nullptr);
         }
         return TRUE;
     }
+    case WM_TIMER:
+        if (wParam == kShowTimer) ShowArrivedOutput(dialog, *StateOf(dialog));
+        return TRUE;
     case WM_LBUTTONDOWN:
         // No caption: the body drags the window.
         SendMessageA(dialog, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
@@ -660,6 +429,14 @@ INT_PTR CALLBACK OutputWindowProc(HWND dialog, UINT message, WPARAM wParam, LPAR
             StateOf(dialog)->run.Stop();
             EndDialog(dialog, 0);
         }
+        if (wParam == MAKEWPARAM(IDC_OUTPUT_EDIT, kOutputLineDoubleClicked)) {
+            OutputWindow *state = StateOf(dialog);
+            state->jump = JumpFromCaretLine(GetDlgItem(dialog, IDC_OUTPUT_EDIT));
+            if (state->jump) {
+                state->run.Stop();
+                EndDialog(dialog, 0);
+            }
+        }
         return TRUE;
     case WM_CLOSE:
         StateOf(dialog)->run.Stop();
@@ -675,10 +452,10 @@ INT_PTR CALLBACK OutputWindowProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 void RunStoredCommand() {
     AppState &app = App();
     OutputWindow state;
+    RegisterOutputView(app.shell.instance);
     DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_TOOL_OUTPUT), app.shell.mainWindow, OutputWindowProc,
                     reinterpret_cast<LPARAM>(&state));
     state.run.Stop();
-    DropReadyMemory();
     if (state.jump) GoToSource(*state.jump);
 }
 

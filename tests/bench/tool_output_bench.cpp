@@ -13,7 +13,6 @@
 #include <string>
 #include <thread>
 
-#include "Scintilla.h"
 #include "app/Frame.h"
 #include "core/AppState.h"
 #include "resources/ResourceIds.h"
@@ -125,7 +124,7 @@ Shown ShowInOutputWindow(const std::string &helper, int lines) {
             SendMessageTimeoutA(qf::App().shell.editorWindow, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 600000, &length);
             shown.longestWait = std::max(shown.longestWait, Since(asked));
             DWORD_PTR shownLength = 0;
-            SendMessageTimeoutA(box, SCI_GETLENGTH, 0, 0, SMTO_NORMAL, 600000, &shownLength);
+            SendMessageTimeoutA(box, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, 600000, &shownLength);
             shown.bytes = static_cast<long long>(shownLength);
             if (shown.bytes >= wanted) break;
             Sleep(5);

@@ -15,6 +15,7 @@
 #include <mutex>
 
 #include "app/Frame.h"
+#include "tools/OutputView.h"
 
 namespace qftest {
 
@@ -277,7 +278,7 @@ private:
                 Get().Changed();
                 break;
             case EM_REPLACESEL:
-            case SCI_APPENDTEXT:  // the output window's batches of tool output
+            case qf::kOutputViewAdd:  // the output window's batches of tool output
             case WM_CHAR:
             case WM_COMMAND:
                 Get().Changed();

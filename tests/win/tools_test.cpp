@@ -236,10 +236,9 @@ TEST_F(ToolsTest, TheEditorAnswersWhileALargeOutputStreamsIn) {
     std::string shown;
     double longestWait = 0;  // seconds the editor took to answer, at worst
     bool timedOut = false;
-    // The box draws nothing while a batch goes in; once all is shown it draws
-    // again, with the end in view.
-    bool boxShown = false;
-    LRESULT firstShownLine = -1, linesOnScreen = 0, lineCount = 0;
+    // Once all is shown, the end is in view.
+    bool boxShown = false, endInView = false;
+    POINT end = {};
     DialogDriver output(kOutputCaption, [&](HWND dialog) {
         const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
@@ -261,9 +260,12 @@ TEST_F(ToolsTest, TheEditorAnswersWhileALargeOutputStreamsIn) {
         }
         shown = WindowText(edit);
         boxShown = IsWindowVisible(edit) != FALSE;
-        firstShownLine = SendMessageA(edit, SCI_GETFIRSTVISIBLELINE, 0, 0);
-        linesOnScreen = SendMessageA(edit, SCI_LINESONSCREEN, 0, 0);
-        lineCount = SendMessageA(edit, SCI_GETLINECOUNT, 0, 0);
+        // The last line's first character, in the box's client area.
+        const LRESULT at = SendMessageA(edit, EM_POSFROMCHAR, kSize - 63, 0);
+        end = {static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+        RECT client = {};
+        GetClientRect(edit, &client);
+        endInView = at != -1 && PtInRect(&client, end);
         PostMessageA(dialog, WM_CLOSE, 0, 0);
     }, 30000);
     Command(IDM_EXECUTE);
@@ -273,9 +275,7 @@ TEST_F(ToolsTest, TheEditorAnswersWhileALargeOutputStreamsIn) {
     EXPECT_EQ(shown.substr(0, 13), "big 00000001 ");
     EXPECT_EQ(shown.substr(kSize - 63, 13), "big " + std::to_string(kLines).insert(0, 8 - std::to_string(kLines).size(), '0') + " ");
     EXPECT_TRUE(boxShown);
-    EXPECT_GT(linesOnScreen, 0);
-    EXPECT_TRUE(firstShownLine <= lineCount - 1 && lineCount - 1 < firstShownLine + linesOnScreen)
-        << "lines " << firstShownLine + 1 << " to " << firstShownLine + linesOnScreen << " shown of " << lineCount;
+    EXPECT_TRUE(endInView) << "the last line is drawn at " << end.x << ", " << end.y;
     // The aim is a tenth of a second; the bound leaves room for a loaded machine.
     EXPECT_LT(longestWait, 1.0) << "the editor did not answer for " << longestWait << " s";
 }
