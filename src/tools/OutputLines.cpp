@@ -5,6 +5,11 @@
 
 namespace qf {
 
+namespace {
+// A line of gigabytes counts as this wide, so that columns stay within an int.
+constexpr int kMostColumns = 1 << 30;
+}  // namespace
+
 LineStarts::LineStarts() { Add(0); }
 
 std::uint64_t LineStarts::operator[](std::size_t line) const {
@@ -40,12 +45,12 @@ void LineScanner::Scan(std::string_view bytes, std::vector<std::uint64_t> &start
         std::size_t controls = 0;
         for (std::size_t i = at; i < last; ++i) controls += static_cast<unsigned char>(bytes[i]) <= '\r';
         if (controls == 0) {
-            column_ += static_cast<int>(last - at);
+            column_ = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(column_) + (last - at), kMostColumns));
         } else {
             for (std::size_t i = at; i < last; ++i) {
                 const char byte = bytes[i];
                 if (byte == '\0') ++zeros_;
-                column_ = NextColumn(column_, byte, tabWidth_);
+                column_ = std::min(NextColumn(column_, byte, tabWidth_), kMostColumns);
             }
         }
         widest_ = std::max(widest_, column_);

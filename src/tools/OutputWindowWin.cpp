@@ -91,8 +91,9 @@ struct OutputSource {
         return !process || WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
     }
 
-    // The next bytes of output at `offset`: 0 when there are none yet (a
-    // file) or none will come (a pipe), -1 once every writer has gone.
+    // The next bytes of output, at `offset` in a file: 0 when none have
+    // come yet, -1 once nothing more can be read (every writer of a pipe
+    // has gone).
     long long Read(std::uint64_t offset, char *buffer, DWORD size) {
         if (file) return file->ReadAt(offset, buffer, size);
         DWORD read = 0;

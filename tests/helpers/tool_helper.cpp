@@ -8,6 +8,9 @@
 //                  another line into the same output N milliseconds later
 //   stdin          reads standard input to its end, then says so
 //   echo TEXT      prints the rest of its command line
+//   write TEXT...  writes each TEXT, with \r \n \t \0 and \\ standing for
+//                  those bytes; between two it waits until the event named by
+//                  the environment variable QF_TOOL_EVENT is set
 //   (nothing)      started as a stored program: writes its working folder to
 //                  the file named by the environment variable QF_TOOL_MARKER
 #include <windows.h>
@@ -37,6 +40,25 @@ std::string RestOfCommandLine() {
         while (*line == ' ') ++line;
     }
     return line;
+}
+
+// The bytes a `write` argument stands for.
+std::string Unescape(const char *text) {
+    std::string bytes;
+    for (; *text; ++text) {
+        if (*text != '\\' || !text[1]) {
+            bytes += *text;
+            continue;
+        }
+        switch (*++text) {
+        case 'r': bytes += '\r'; break;
+        case 'n': bytes += '\n'; break;
+        case 't': bytes += '\t'; break;
+        case '0': bytes += '\0'; break;
+        default: bytes += *text; break;
+        }
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -101,6 +123,15 @@ int main(int argc, char **argv) {
         while (ReadFile(GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof(buffer), &read, nullptr) && read > 0)
             total += read;
         Write(STD_OUTPUT_HANDLE, "stdin ended after " + std::to_string(total) + " bytes\r\n");
+    } else if (mode == "write") {
+        char name[MAX_PATH] = {};
+        const HANDLE event = GetEnvironmentVariableA("QF_TOOL_EVENT", name, sizeof(name))
+                                 ? OpenEventA(SYNCHRONIZE, FALSE, name)
+                                 : nullptr;
+        for (int i = 2; i < argc; ++i) {
+            if (i > 2 && (!event || WaitForSingleObject(event, INFINITE) != WAIT_OBJECT_0)) return 5;
+            Write(STD_OUTPUT_HANDLE, Unescape(argv[i]));
+        }
     } else if (mode == "echo") {
         Write(STD_OUTPUT_HANDLE, RestOfCommandLine() + "\r\n");
     } else if (mode.empty()) {

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TestFiles.h"
@@ -20,6 +22,7 @@
 #include "tools/Tools.h"
 
 using namespace qftest;
+using namespace std::string_literals;
 namespace s = qf::settings;
 
 namespace {
@@ -78,6 +81,101 @@ bool WaitForToolsToEnd(DWORD timeoutMs) {
 
 // The output window has no caption.
 constexpr char kOutputCaption[] = "";
+
+// One argument of the tool helper's `write` mode that stands for these bytes.
+std::string WriteArgument(const std::string &bytes) {
+    std::string argument = "\"";
+    for (char byte : bytes) {
+        switch (byte) {
+        case '\r': argument += "\\r"; break;
+        case '\n': argument += "\\n"; break;
+        case '\t': argument += "\\t"; break;
+        case '\0': argument += "\\0"; break;
+        case '\\': argument += "\\\\"; break;
+        default: argument += byte; break;
+        }
+    }
+    return argument + "\"";
+}
+
+enum Modifiers : unsigned { kPlain = 0, kShift = 1, kCtrl = 2 };
+struct Key {
+    UINT key;
+    unsigned modifiers = kPlain;
+};
+
+// Presses keys in the output view as the keyboard would, through the
+// dialog's loop. The view reads Shift and Ctrl with GetKeyState on its own
+// thread: while a KeyPresser lives, this thread shares that thread's input
+// state and holds them there for each key.
+class KeyPresser {
+public:
+    explicit KeyPresser(HWND view)
+        : view_(view), thread_(GetWindowThreadProcessId(view, nullptr)),
+          attached_(AttachThreadInput(GetCurrentThreadId(), thread_, TRUE) != FALSE) {}
+    ~KeyPresser() {
+        Hold(kPlain);
+        if (attached_) AttachThreadInput(GetCurrentThreadId(), thread_, FALSE);
+    }
+    KeyPresser(const KeyPresser &) = delete;
+    KeyPresser &operator=(const KeyPresser &) = delete;
+    bool Attached() const { return attached_; }
+
+    // Returns once the view has handled the key.
+    void Press(const Key &key) {
+        Hold(key.modifiers);
+        PostMessageA(view_, WM_KEYDOWN, key.key, 1);
+        PostMessageA(view_, WM_KEYUP, key.key, 0xC0000001);
+        SettlePostedMessages(view_);
+        Hold(kPlain);
+    }
+
+private:
+    static void Hold(unsigned modifiers) {
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        const BYTE shift = modifiers & kShift ? 0x80 : 0, control = modifiers & kCtrl ? 0x80 : 0;
+        keys[VK_SHIFT] = keys[VK_LSHIFT] = shift;
+        keys[VK_CONTROL] = keys[VK_LCONTROL] = control;
+        SetKeyboardState(keys);
+    }
+
+    HWND view_;
+    DWORD thread_;
+    bool attached_;
+};
+
+std::pair<DWORD, DWORD> Selection(HWND view) {
+    DWORD from = 0, to = 0;
+    SendMessageA(view, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    return {from, to};
+}
+
+// The clipboard's CF_TEXT, or "(no text)".
+std::string ClipboardText() {
+    std::string text = "(no text)";
+    if (!OpenClipboard(nullptr)) return "(clipboard not opened)";
+    if (const HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char *bytes = static_cast<const char *>(GlobalLock(data))) {
+            text = bytes;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+bool SetClipboardText(HWND owner, const std::string &text) {
+    if (!OpenClipboard(owner)) return false;
+    EmptyClipboard();
+    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    const bool set = SetClipboardData(CF_TEXT, memory) != nullptr;
+    if (!set) GlobalFree(memory);
+    CloseClipboard();
+    return set;
+}
 
 }  // namespace
 
@@ -337,6 +435,211 @@ TEST_F(ToolsTest, AToolThatReadsInputEnds) {
     Command(IDM_EXECUTE);
     ASSERT_TRUE(output.Wait());
     EXPECT_EQ(shown, "stdin ended after 0 bytes\r\n");
+}
+
+// The view's keys, from a known output: each case sets a selection, presses
+// keys and reads the selection back.
+TEST_F(ToolsTest, OutputViewKeysMoveTheCaretAndShiftExtendsTheSelection) {
+    // Lines start at 0, 7, 20 and 22; the line ends are CR LF, CR LF, a lone LF and none.
+    // In the second line, byte 8 ('b') is at column 8, after the tab.
+    const std::string output = "alpha\r\n\tbeta gamma\r\nz\nlast";
+    const DWORD kLength = 26;
+    struct Case {
+        const char *name;
+        DWORD anchor, caret;  // set first
+        std::vector<Key> keys;
+        std::pair<DWORD, DWORD> expected;
+    };
+    const Case cases[] = {
+        {"Ctrl+End", 0, 0, {{VK_END, kCtrl}}, {kLength, kLength}},
+        {"Ctrl+Home", 15, 15, {{VK_HOME, kCtrl}}, {0, 0}},
+        {"Home", 12, 12, {{VK_HOME}}, {7, 7}},
+        {"End stops before CR LF", 8, 8, {{VK_END}}, {18, 18}},
+        {"End stops before a lone LF", 20, 20, {{VK_END}}, {21, 21}},
+        {"Left from a line start goes before CR LF", 7, 7, {{VK_LEFT}}, {5, 5}},
+        {"Right at a line's end goes past CR LF", 5, 5, {{VK_RIGHT}}, {7, 7}},
+        {"Right at a line's end goes past a lone LF", 21, 21, {{VK_RIGHT}}, {22, 22}},
+        {"Up to a shorter line stops at its end", 10, 10, {{VK_UP}}, {5, 5}},
+        {"Up and Down again keep the column", 10, 10, {{VK_UP}, {VK_DOWN}}, {10, 10}},
+        {"Down to a shorter line stops before its LF", 16, 16, {{VK_DOWN}}, {21, 21}},
+        {"PgDn keeps the column", 2, 2, {{VK_NEXT}}, {24, 24}},
+        {"PgUp", 24, 24, {{VK_PRIOR}}, {2, 2}},
+        {"Shift+End", 9, 9, {{VK_END, kShift}}, {9, 18}},
+        {"Shift+Home", 12, 12, {{VK_HOME, kShift}}, {7, 12}},
+        {"Shift+Left twice across CR LF", 8, 8, {{VK_LEFT, kShift}, {VK_LEFT, kShift}}, {5, 8}},
+        {"Shift+Down", 0, 0, {{VK_DOWN, kShift}}, {0, 7}},
+        {"Shift+Ctrl+Home", 18, 18, {{VK_HOME, kShift | kCtrl}}, {0, 18}},
+        {"Ctrl+A", 12, 12, {{'A', kCtrl}}, {0, kLength}},
+        {"a key without Shift ends the selection", 0, kLength, {{VK_HOME}}, {22, 22}},
+    };
+    constexpr std::pair<DWORD, DWORD> kNotSeen = {~0u, ~0u};
+    std::vector<std::pair<DWORD, DWORD>> seen(std::size(cases), kNotSeen);
+    bool attached = false;
+    StoreCommandLine(HelperCommand("write " + WriteArgument(output)));
+    DialogDriver window(kOutputCaption, [&](HWND dialog) {
+        WaitForOutput(dialog, [&](const std::string &t) { return t == output; });
+        const HWND view = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+        KeyPresser keys(view);
+        attached = keys.Attached();
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            SendMessageA(view, EM_SETSEL, cases[i].anchor, cases[i].caret);
+            for (const Key &key : cases[i].keys) keys.Press(key);
+            seen[i] = Selection(view);
+        }
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    Command(IDM_EXECUTE);
+    ASSERT_TRUE(window.Wait());
+    ASSERT_TRUE(attached) << "the keys' Shift and Ctrl could not be held";
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(seen[i], cases[i].expected) << cases[i].name;
+}
+
+// Copying puts the selected text on the clipboard without the output's zero
+// bytes; with nothing selected the clipboard keeps what it had.
+TEST_F(ToolsTest, OutputViewCopiesTheSelectionWithoutZeroBytes) {
+    const std::string output = "one\0 two\r\n\tthree\r\n"s;  // 18 bytes, the zero at 3
+    const std::string text = "one two\r\n\tthree\r\n";
+    struct Case {
+        const char *name;
+        int anchor, caret;  // set first; -1: the end
+        std::vector<Key> keys;
+        bool wmCopy;  // then WM_COPY
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"everything, WM_COPY", 0, -1, {}, true, text},
+        {"Ctrl+A, Ctrl+C", 5, 5, {{'A', kCtrl}, {'C', kCtrl}}, false, text},
+        {"a part over the zero byte and a line end, Ctrl+Insert", 2, 12, {{VK_INSERT, kCtrl}}, false, "e two\r\n\tt"},
+        {"a part chosen with Shift to the left, Ctrl+C", 10, 10,
+         {{VK_LEFT, kShift}, {VK_LEFT, kShift}, {'C', kCtrl}}, false, "o\r\n"},
+        {"nothing selected, Ctrl+C", 4, 4, {{'C', kCtrl}}, false, "kept"},
+    };
+    std::vector<std::string> copied(std::size(cases), "(not run)");
+    bool attached = false;
+    StoreCommandLine(HelperCommand("write " + WriteArgument(output)));
+    DialogDriver window(kOutputCaption, [&](HWND dialog) {
+        WaitForOutput(dialog, [&](const std::string &t) { return t == text; });
+        const HWND view = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+        KeyPresser keys(view);
+        attached = keys.Attached();
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            // What a copy that does nothing leaves.
+            if (!SetClipboardText(dialog, "kept")) {
+                copied[i] = "(the clipboard could not be set beforehand)";
+                continue;
+            }
+            SendMessageA(view, EM_SETSEL, cases[i].anchor, cases[i].caret);
+            for (const Key &key : cases[i].keys) keys.Press(key);
+            if (cases[i].wmCopy) SendMessageA(view, WM_COPY, 0, 0);
+            copied[i] = ClipboardText();
+        }
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    Command(IDM_EXECUTE);
+    ASSERT_TRUE(window.Wait());
+    ASSERT_TRUE(attached) << "the keys' Shift and Ctrl could not be held";
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(copied[i], cases[i].expected) << cases[i].name;
+}
+
+// The view's text is the output without its zero bytes, tabs kept as they
+// are; a short buffer takes as much of that text as fits.
+TEST_F(ToolsTest, OutputViewTextLeavesZeroBytesOutAndKeepsTabs) {
+    const std::string output = "a\0b\tc\r\n\0\0end\r\n"s;
+    const std::string text = "ab\tc\r\nend\r\n";
+    const std::size_t buffers[] = {text.size() + 1, text.size() + 8, 1, 4, 7, 8};
+    LRESULT length = -1;
+    struct Got {
+        LRESULT copied = -1;
+        std::string buffer;
+    };
+    std::vector<Got> got(std::size(buffers));
+    StoreCommandLine(HelperCommand("write " + WriteArgument(output)));
+    DialogDriver window(kOutputCaption, [&](HWND dialog) {
+        // Waits for the whole output: its last bytes are a line end.
+        const HWND view = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+        WaitUntil([&] { return SendMessageA(view, EM_GETLINECOUNT, 0, 0) == 3; }, 30000);
+        length = SendMessageA(view, WM_GETTEXTLENGTH, 0, 0);
+        for (std::size_t i = 0; i < std::size(buffers); ++i) {
+            // Marked past the buffer, to see that nothing is written there.
+            got[i].buffer.assign(buffers[i] + 4, '#');
+            got[i].copied = SendMessageA(view, WM_GETTEXT, buffers[i], reinterpret_cast<LPARAM>(got[i].buffer.data()));
+        }
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    Command(IDM_EXECUTE);
+    ASSERT_TRUE(window.Wait());
+    EXPECT_EQ(length, static_cast<LRESULT>(text.size()));
+    for (std::size_t i = 0; i < std::size(buffers); ++i) {
+        SCOPED_TRACE("a buffer of " + std::to_string(buffers[i]) + " bytes");
+        const std::size_t fits = std::min(text.size(), buffers[i] - 1);
+        EXPECT_EQ(got[i].copied, static_cast<LRESULT>(fits));
+        EXPECT_EQ(got[i].buffer, text.substr(0, fits) + '\0' + std::string(buffers[i] + 3 - fits, '#'));
+    }
+}
+
+// While a tool still writes, more output leaves a caret or selection the user
+// has moved away from the end where it is, and keeps a caret at the end at
+// the end, with the last line in view.
+TEST_F(ToolsTest, OutputViewFollowsTheEndOnlyWhileTheCaretIsThere) {
+    const std::string first = "first\r\nsecond\r\n";
+    std::string more;
+    for (int i = 1; i <= 40; ++i) more += "more line " + std::to_string(i) + "\r\n";  // more than a screen
+    const std::string all = first + more;
+    const auto firstEnd = static_cast<DWORD>(first.size()), end = static_cast<DWORD>(all.size());
+    const auto lines = static_cast<int>(std::count(all.begin(), all.end(), '\n')) + 1;  // the last line end opens one more
+    struct Case {
+        const char *name;
+        std::pair<DWORD, DWORD> set;  // anchor, caret: once the first part is shown
+        std::pair<DWORD, DWORD> expected;
+        bool endInView;
+    };
+    const Case cases[] = {
+        {"caret at the start", {0, 0}, {0, 0}, false},
+        {"a selection up to the end", {0, firstEnd}, {0, firstEnd}, false},
+        {"caret at the end", {firstEnd, firstEnd}, {end, end}, true},
+    };
+    const std::string eventName = "QfToolEvent" + std::to_string(GetCurrentProcessId());
+    const HANDLE nextPart = CreateEventA(nullptr, FALSE, FALSE, eventName.c_str());
+    ASSERT_NE(nextPart, nullptr);
+    SetEnvironmentVariableA("QF_TOOL_EVENT", eventName.c_str());
+    StoreCommandLine(HelperCommand("write " + WriteArgument(first) + " " + WriteArgument(more)));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::pair<DWORD, DWORD> selection = {~0u, ~0u};
+        bool allShown = false;
+        LRESULT firstVisible = -1, endAt = -1;
+        RECT client = {};
+        DialogDriver window(kOutputCaption, [&](HWND dialog) {
+            const HWND view = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+            WaitForOutput(dialog, [&](const std::string &t) { return t == first; });
+            SendMessageA(view, EM_SETSEL, c.set.first, c.set.second);
+            SetEvent(nextPart);
+            // Until the screen has caught up with all the output, which sets
+            // the scroll bar to take every line. (The text alone can be
+            // there up to a tenth of a second before the screen follows.)
+            allShown = WaitUntil([&] {
+                SCROLLINFO bar = {sizeof(bar), SIF_RANGE};
+                return GetScrollInfo(view, SB_VERT, &bar) && bar.nMax == lines - 1;
+            }, 30000);
+            selection = Selection(view);
+            firstVisible = SendMessageA(view, EM_GETFIRSTVISIBLELINE, 0, 0);
+            endAt = SendMessageA(view, EM_POSFROMCHAR, end, 0);
+            GetClientRect(view, &client);
+            PostMessageA(dialog, WM_CLOSE, 0, 0);
+        });
+        Command(IDM_EXECUTE);
+        ASSERT_TRUE(window.Wait());
+        EXPECT_TRUE(allShown);
+        EXPECT_EQ(selection, c.expected);
+        const POINT endPoint = {static_cast<short>(LOWORD(endAt)), static_cast<short>(HIWORD(endAt))};
+        if (c.endInView) {
+            EXPECT_TRUE(endAt != -1 && PtInRect(&client, endPoint)) << "the end is drawn at " << endPoint.y;
+        } else {
+            EXPECT_EQ(firstVisible, 0);
+        }
+    }
+    SetEnvironmentVariableA("QF_TOOL_EVENT", nullptr);
+    CloseHandle(nextPart);
 }
 
 // The error box opens while the output window is still being made; each of
