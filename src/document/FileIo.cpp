@@ -4,10 +4,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdint>
 #include <cwchar>
+#include <mutex>
 #include <new>
+#include <span>
 #include <stdexcept>
+#include <thread>
 
 #include "document/FileLimits.h"
 
@@ -144,6 +148,71 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
         bytes.remove_prefix(written);
     }
     return true;
+}
+
+// Writes the pieces and has them on the disk before it returns. A big file is
+// flushed behind the writing, a few megabytes at a time on another thread: the
+// disk takes the start while the rest is still being written, where one
+// flush at the end would wait for all of it at once.
+bool WriteAllAndFlush(HANDLE file, std::span<const std::string_view> pieces) {
+    constexpr std::size_t kFlushBehindBytes = 16u << 20;
+    constexpr std::size_t kWriteBytes = 4u << 20;  // per call, so that the flushes follow closely
+    const auto writeThenFlush = [&] {
+        for (std::string_view piece : pieces)
+            if (!WriteAll(file, piece)) return false;
+        return FlushFileBuffers(file) != FALSE;
+    };
+    std::size_t total = 0;
+    for (std::string_view piece : pieces) total += piece.size();
+    if (total < 2 * kFlushBehindBytes) return writeThenFlush();
+    std::mutex mutex;
+    std::condition_variable more;
+    std::size_t written = 0, flushed = 0;
+    bool finished = false;
+    DWORD flushError = 0;
+    const auto flushBehind = [&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        for (;;) {
+            more.wait(lock, [&] { return finished || written >= flushed + kFlushBehindBytes; });
+            if (finished) return;
+            const std::size_t upTo = written;
+            lock.unlock();
+            const bool ok = FlushFileBuffers(file) != FALSE;
+            const DWORD error = ok ? 0 : GetLastError();
+            lock.lock();
+            flushed = upTo;
+            if (!ok && !flushError) flushError = error;
+        }
+    };
+    std::thread flusher;
+    try {
+        flusher = std::thread(flushBehind);
+    } catch (const std::exception &) {
+        return writeThenFlush();
+    }
+    bool ok = true;
+    for (std::string_view piece : pieces) {
+        while (ok && !piece.empty()) {
+            const std::string_view part = piece.substr(0, kWriteBytes);
+            ok = WriteAll(file, part);
+            piece.remove_prefix(part.size());
+            std::lock_guard<std::mutex> lock(mutex);
+            written += part.size();
+            more.notify_one();
+        }
+    }
+    const DWORD writeError = ok ? 0 : GetLastError();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        finished = true;
+        more.notify_one();
+    }
+    flusher.join();
+    if (!ok || flushError) {
+        SetLastError(ok ? flushError : writeError);
+        return false;
+    }
+    return FlushFileBuffers(file) != FALSE;
 }
 
 // The replace step carries over the target's identity (creation time, access
@@ -309,9 +378,7 @@ WriteResult WriteFileReplacing(const std::string &path, std::span<const std::str
         result.error = SystemMessage(createError);
         return result;
     }
-    bool written = true;
-    for (std::string_view piece : pieces) written = written && WriteAll(file.get(), piece);
-    written = written && FlushFileBuffers(file.get());
+    const bool written = WriteAllAndFlush(file.get(), pieces);
     const DWORD writeError = GetLastError();
     if (!file.Close() || !written) {
         result.error = SystemMessage(written ? GetLastError() : writeError);

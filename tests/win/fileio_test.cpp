@@ -75,6 +75,23 @@ TEST(FileIo, WritesAndReadsBackEveryByte) {
     }
 }
 
+// A big file is flushed behind the writing, a few megabytes at a time: the
+// pieces (the byte order mark and the text on either side of the editor's gap)
+// arrive whole and in order whatever their sizes.
+TEST(FileIo, ABigFileWrittenInPiecesArrivesWhole) {
+    const std::string bytes = AllByteValues(40 * 1024 * 1024 + 7);
+    const std::string_view all = bytes;
+    const std::string_view pieces[] = {all.substr(0, 3), all.substr(3, 17 * 1024 * 1024 + 1), all.substr(17 * 1024 * 1024 + 4)};
+    TempDir dir;
+    const std::string path = dir.File("big.txt");
+    for (int pass = 0; pass < 2; ++pass) {  // as a new file, then over the old one
+        const qf::WriteResult written = qf::WriteFileReplacing(path, pieces);
+        ASSERT_TRUE(written.ok) << written.error;
+        EXPECT_TRUE(ReadBytes(path) == bytes);
+        EXPECT_EQ(FilesIn(dir), std::set<std::string>{"big.txt"});
+    }
+}
+
 TEST(FileIo, ReadsAZeroByteFile) {
     TempDir dir;
     WriteBytes(dir.File("empty"), "");
