@@ -3,8 +3,6 @@
 
 #include <shlobj.h>
 
-#include "Scintilla.h"
-
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
