@@ -106,13 +106,12 @@ struct View {
     // Where the next line starts, or the end of the output.
     std::uint64_t LineEnd(std::size_t line) const { return line + 1 < lines.Count() ? lines[line + 1] : length; }
 
-    // The line's content, at most kMostShownBytes of it.
-    std::string Content(std::size_t line) const {
+    // The line's content, at most `most` bytes of it.
+    std::string Content(std::size_t line, std::size_t most = kMostShownBytes) const {
         std::string bytes;
         if (store) {
             const std::uint64_t start = LineStart(line);
-            store->Read(start, static_cast<std::size_t>(std::min<std::uint64_t>(LineEnd(line) - start, kMostShownBytes)),
-                        bytes);
+            store->Read(start, static_cast<std::size_t>(std::min<std::uint64_t>(LineEnd(line) - start, most)), bytes);
         }
         bytes.resize(LineContent(bytes).size());
         return bytes;
@@ -655,12 +654,7 @@ void AddOutput(HWND window, const std::vector<std::uint64_t> &starts, std::uint6
 
 std::string CaretLineText(HWND window, std::size_t most) {
     const View *view = ViewOf(window);
-    if (!view || !view->store) return {};
-    const std::size_t line = view->lines.LineOf(view->caret);
-    const std::uint64_t start = view->LineStart(line);
-    std::string bytes;
-    view->store->Read(start, static_cast<std::size_t>(std::min<std::uint64_t>(view->LineEnd(line) - start, most)), bytes);
-    return std::string(LineContent(bytes));
+    return view ? view->Content(view->lines.LineOf(view->caret), most) : std::string();
 }
 
 }  // namespace qf
