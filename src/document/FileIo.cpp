@@ -21,8 +21,14 @@ namespace {
 
 constexpr char kReadOnlyReason[] = "The file is read-only.";
 
-// One read or write call moves at most this much; the calls take 32-bit counts.
+// One read call moves at most this much; the calls take 32-bit counts.
 constexpr DWORD kChunkBytes = 1u << 30;
+
+// One write call moves at most this much. Larger calls can cost many times
+// more on some machines, where the system then takes bigger blocks of new
+// memory to cache what is written: 100 MiB in 4 MiB calls took 0.2-0.45 s on
+// a virtual machine, in 1 MiB calls 0.02-0.18 s.
+constexpr DWORD kWriteBytes = 1u << 20;
 
 class FileHandle {
 public:
@@ -142,7 +148,7 @@ FileHandle CreateSiblingFile(const std::wstring &target, std::wstring &name, DWO
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
     while (!bytes.empty()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kChunkBytes));
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), kWriteBytes));
         DWORD written = 0;
         if (!WriteFile(file, bytes.data(), chunk, &written, nullptr) || written == 0) return false;
         bytes.remove_prefix(written);
@@ -156,7 +162,6 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
 // flush at the end would wait for all of it at once.
 bool WriteAllAndFlush(HANDLE file, std::span<const std::string_view> pieces) {
     constexpr std::size_t kFlushBehindBytes = 16u << 20;
-    constexpr std::size_t kWriteBytes = 4u << 20;  // per call, so that the flushes follow closely
     const auto writeThenFlush = [&] {
         for (std::string_view piece : pieces)
             if (!WriteAll(file, piece)) return false;
