@@ -140,7 +140,7 @@ bool SaveDocument() {
     if (app.document.filePath.empty()) return false;
     if (!ConfirmSaveOverChange()) return false;
     // Written straight from the editor's own buffer: ANSI and UTF-8 are its
-    // bytes behind the mark, with no copy; UCS-2 needs only the encoded bytes.
+    // bytes behind the mark, never copied whole; UCS-2 needs only the encoded bytes.
     const TextEncoding encoding = app.document.encoding;
     std::string converted;
     std::string_view pieces[3] = {ByteOrderMark(encoding)};
