@@ -28,10 +28,10 @@ GENERATOR=$(find build/bench -name lexer_bench -type f 2>/dev/null | head -n1 ||
 
 declare -A BYTES=([10]=$((10 << 20)) [100]=$((100 << 20)) [300]=300000000)
 for size in $SIZES; do
-    file="$OUT/big$size.asm"
-    [[ -f "$file" ]] && continue
+    generated="$OUT/big$size.generated"
+    [[ -f "$generated" ]] && continue
     [[ -x "$GENERATOR" ]] || { echo "no lexer_bench: run make bench first" >&2; exit 1; }
-    "$GENERATOR" --write "${BYTES[$size]}" "$file"
+    "$GENERATOR" --write "${BYTES[$size]}" "$generated"
 done
 # SciTE's shipped assembler settings are for NASM and fold no MASM block, so its
 # Fold All would only colour and scan. Its local properties beside the files give
@@ -141,6 +141,11 @@ for round in $(seq "$ROUNDS"); do
         fi
         for editor in "${editors[@]}"; do
             exe=$QF_EXE file="$OUT/big$size.asm" label=$editor
+            # Every run starts from the generated text. The keys typed and saved
+            # by the runs before would otherwise make its last line longer each
+            # time (17,000 characters after a day of runs), and the typing at
+            # the end would measure that line.
+            cp "$OUT/big$size.generated" "$file"
             [[ $editor == scite* ]] && exe=$SCITE_EXE label=scite
             if [[ $editor == scite-bars ]]; then
                 # The same file (a link) in a folder of its own, whose local
