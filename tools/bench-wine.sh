@@ -132,7 +132,8 @@ results="$OUT/results.txt"
 : >"$results"
 for round in $(seq "$ROUNDS"); do
     for size in $SIZES; do
-        # Alternate which editor goes first, so neither always finds the file cached.
+        # Alternate which editor goes first, so neither always meets the machine in
+        # the state the other leaves it in (memory freed, writes being flushed).
         read -r -a editors <<<"${EDITORS:-quillforge scite scite-bars}"
         if ((round % 2 == 0)); then
             for ((i = 0, j = ${#editors[@]} - 1; i < j; i++, j--)); do
