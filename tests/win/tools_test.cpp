@@ -179,7 +179,28 @@ bool SetClipboardText(HWND owner, const std::string &text) {
 
 }  // namespace
 
-class ToolsTest : public UiTest {};
+class ToolsTest : public UiTest {
+protected:
+    // Runs a tool that writes `output` and, once its view shows `shown`, calls
+    // eachCase(dialog, view, keys, i) for i from 0 to count - 1, then closes
+    // the window. Fails when Shift and Ctrl could not be held for the keys.
+    template <typename EachCase>
+    void ForEachViewCase(const std::string &output, const std::string &shown, std::size_t count, EachCase eachCase) {
+        bool attached = false;
+        StoreCommandLine(HelperCommand("write " + WriteArgument(output)));
+        DialogDriver window(kOutputCaption, [&](HWND dialog) {
+            WaitForOutput(dialog, [&](const std::string &t) { return t == shown; });
+            const HWND view = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
+            KeyPresser keys(view);
+            attached = keys.Attached();
+            for (std::size_t i = 0; i < count; ++i) eachCase(dialog, view, keys, i);
+            PostMessageA(dialog, WM_CLOSE, 0, 0);
+        });
+        Command(IDM_EXECUTE);
+        ASSERT_TRUE(window.Wait());
+        ASSERT_TRUE(attached) << "the keys' Shift and Ctrl could not be held";
+    }
+};
 
 TEST_F(ToolsTest, InterleavedOutputArrivesWholeAndInOrder) {
     constexpr int kLines = 300;  // about 11 KB, many times the 1024-byte reads
@@ -474,23 +495,12 @@ TEST_F(ToolsTest, OutputViewKeysMoveTheCaretAndShiftExtendsTheSelection) {
     };
     constexpr std::pair<DWORD, DWORD> kNotSeen = {~0u, ~0u};
     std::vector<std::pair<DWORD, DWORD>> seen(std::size(cases), kNotSeen);
-    bool attached = false;
-    StoreCommandLine(HelperCommand("write " + WriteArgument(output)));
-    DialogDriver window(kOutputCaption, [&](HWND dialog) {
-        WaitForOutput(dialog, [&](const std::string &t) { return t == output; });
-        const HWND view = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
-        KeyPresser keys(view);
-        attached = keys.Attached();
-        for (std::size_t i = 0; i < std::size(cases); ++i) {
-            SendMessageA(view, EM_SETSEL, cases[i].anchor, cases[i].caret);
-            for (const Key &key : cases[i].keys) keys.Press(key);
-            seen[i] = Selection(view);
-        }
-        PostMessageA(dialog, WM_CLOSE, 0, 0);
-    });
-    Command(IDM_EXECUTE);
-    ASSERT_TRUE(window.Wait());
-    ASSERT_TRUE(attached) << "the keys' Shift and Ctrl could not be held";
+    const auto pressCase = [&](HWND, HWND view, KeyPresser &keys, std::size_t i) {
+        SendMessageA(view, EM_SETSEL, cases[i].anchor, cases[i].caret);
+        for (const Key &key : cases[i].keys) keys.Press(key);
+        seen[i] = Selection(view);
+    };
+    ASSERT_NO_FATAL_FAILURE(ForEachViewCase(output, output, std::size(cases), pressCase));
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(seen[i], cases[i].expected) << cases[i].name;
 }
 
@@ -515,29 +525,18 @@ TEST_F(ToolsTest, OutputViewCopiesTheSelectionWithoutZeroBytes) {
         {"nothing selected, Ctrl+C", 4, 4, {{'C', kCtrl}}, false, "kept"},
     };
     std::vector<std::string> copied(std::size(cases), "(not run)");
-    bool attached = false;
-    StoreCommandLine(HelperCommand("write " + WriteArgument(output)));
-    DialogDriver window(kOutputCaption, [&](HWND dialog) {
-        WaitForOutput(dialog, [&](const std::string &t) { return t == text; });
-        const HWND view = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
-        KeyPresser keys(view);
-        attached = keys.Attached();
-        for (std::size_t i = 0; i < std::size(cases); ++i) {
-            // What a copy that does nothing leaves.
-            if (!SetClipboardText(dialog, "kept")) {
-                copied[i] = "(the clipboard could not be set beforehand)";
-                continue;
-            }
-            SendMessageA(view, EM_SETSEL, cases[i].anchor, cases[i].caret);
-            for (const Key &key : cases[i].keys) keys.Press(key);
-            if (cases[i].wmCopy) SendMessageA(view, WM_COPY, 0, 0);
-            copied[i] = ClipboardText();
+    const auto copyCase = [&](HWND dialog, HWND view, KeyPresser &keys, std::size_t i) {
+        // What a copy that does nothing leaves.
+        if (!SetClipboardText(dialog, "kept")) {
+            copied[i] = "(the clipboard could not be set beforehand)";
+            return;
         }
-        PostMessageA(dialog, WM_CLOSE, 0, 0);
-    });
-    Command(IDM_EXECUTE);
-    ASSERT_TRUE(window.Wait());
-    ASSERT_TRUE(attached) << "the keys' Shift and Ctrl could not be held";
+        SendMessageA(view, EM_SETSEL, cases[i].anchor, cases[i].caret);
+        for (const Key &key : cases[i].keys) keys.Press(key);
+        if (cases[i].wmCopy) SendMessageA(view, WM_COPY, 0, 0);
+        copied[i] = ClipboardText();
+    };
+    ASSERT_NO_FATAL_FAILURE(ForEachViewCase(output, text, std::size(cases), copyCase));
     for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(copied[i], cases[i].expected) << cases[i].name;
 }
 
