@@ -23,6 +23,11 @@ mkdir -p "$OUT"
 echo "== building SciTE 5.3.3 (win64), the driver and the file generator"
 SCITE_EXE=$(tools/bench-wine-build-scite.sh "$PWD/build/scite")
 [[ -f "$QF_EXE" ]] || { echo "no $QF_EXE: run make win first" >&2; exit 1; }
+# The editor as shipped: without its debug sections. Wine reads a section whose
+# place in the file is not on a page boundary into memory of its own, so 26 MiB
+# of debug information came and went in the peak memory with every rebuild.
+x86_64-w64-mingw32-strip -o "$OUT/quillforge.exe" "$QF_EXE"
+QF_EXE=$OUT/quillforge.exe
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -static -o "$OUT/driver.exe" bench/wine/driver.cpp -lpsapi
 GENERATOR=$(find build/bench -name lexer_bench -type f 2>/dev/null | head -n1 || true)
 
