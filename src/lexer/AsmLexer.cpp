@@ -21,7 +21,10 @@
 #include "LexAccessor.h"
 #include "Accessor.h"
 #include "CharacterSet.h"
+#include "PropSetSimple.h"
 #include "LexerModule.h"
+#include "LexerBase.h"
+#include "LexerSimple.h"
 
 static_assert(qf::kAsmLexerId == SCLEX_ASM);
 
@@ -97,11 +100,16 @@ constexpr Sci_Position kWindowLength = 32768;
 constexpr Sci_Position kLookAhead = 16;
 constexpr Sci_Position kLookBehind = 1;
 
-// A window of the document's text. Bytes outside the document read as 0,
-// which is no character class of either pass (as SafeGetCharAt's defaults).
+// A window of the document's text, in a buffer of the lexer's. Bytes outside
+// the document read as 0, which is no character class of either pass (as
+// SafeGetCharAt's defaults).
 class TextWindow {
 public:
-    TextWindow(IDocument &doc, Sci_Position documentLength) noexcept : doc_(doc), documentLength_(documentLength) {}
+    static constexpr Sci_Position kBufferLength = kLookBehind + kWindowLength + kLookAhead;
+    using Buffer = std::array<unsigned char, kBufferLength>;
+
+    TextWindow(IDocument &doc, Sci_Position documentLength, Buffer &buffer) noexcept
+        : doc_(doc), documentLength_(documentLength), buffer_(buffer.data()) {}
     TextWindow(const TextWindow &) = delete;
     TextWindow &operator=(const TextWindow &) = delete;
 
@@ -126,18 +134,23 @@ public:
     Sci_Position Base() const noexcept { return base_; }
 
 private:
-    static constexpr Sci_Position kBufferLength = kLookBehind + kWindowLength + kLookAhead;
     IDocument &doc_;
     const Sci_Position documentLength_;
+    unsigned char *const buffer_;
     Sci_Position base_ = 0;
-    unsigned char buffer_[kBufferLength];
 };
 
 // Styles written in order from a start position, a run at a time, handed to
-// the document in blocks.
+// the document in blocks gathered in a buffer of the lexer's.
 class StyleWriter {
 public:
-    StyleWriter(IDocument &doc, Sci_Position start) : doc_(doc) { doc_.StartStyling(start); }
+    static constexpr Sci_Position kBlockLength = 16384;
+    // Eight bytes of slack for the last store of a run.
+    using Buffer = std::array<char, kBlockLength + 8>;
+
+    StyleWriter(IDocument &doc, Sci_Position start, Buffer &block) : doc_(doc), block_(block.data()) {
+        doc_.StartStyling(start);
+    }
     StyleWriter(const StyleWriter &) = delete;
     StyleWriter &operator=(const StyleWriter &) = delete;
 
@@ -166,10 +179,9 @@ public:
     }
 
 private:
-    static constexpr Sci_Position kBlockLength = 16384;
     IDocument &doc_;
+    char *const block_;
     Sci_Position used_ = 0;
-    char block_[kBlockLength + 8];
 };
 
 // ---- Keyword lookup ----
@@ -233,8 +245,7 @@ public:
         for (int set = 0; set < kKeywordSets; set++) {
             count += static_cast<size_t>(std::max(keywordLists[set]->Length(), 0));
         }
-        // At most two thirds full: probes stay short, and the table for the
-        // stored lists stays small enough to be rebuilt for each stretch.
+        // At most two thirds full, so that probes stay short.
         size_t capacity = 16;
         while (2 * capacity < 3 * count) {
             capacity *= 2;
@@ -384,11 +395,25 @@ constexpr std::array<uint8_t, 256> kStartState = [] {
     return table;
 }();
 
+// What one lexer instance keeps from one stretch to the next: the buffers its
+// colouring and folding read and write through, and the keyword table. Made
+// afresh for every stretch, their hundred-odd KiB were a new block of memory
+// each time, which the heap under Wine gave back to the system and took again:
+// a fifth of the time the editor spent colouring a big text in slices.
+struct LexerMemory {
+    TextWindow::Buffer colourText;
+    StyleWriter::Buffer styles;
+    TextWindow::Buffer foldText;
+    std::optional<KeywordTable> keywords;  // built at the first word after the lists change
+};
+
 class Colouriser {
 public:
-    Colouriser(IDocument &doc, Sci_Position start, Sci_Position end, int state, WordList *keywordLists[])
-        : text_(doc, doc.Length()), styles_(doc, start), doc_(doc), start_(start), end_(end),
-          keywordLists_(keywordLists), state_(state), segmentStart_(start) {}
+    Colouriser(IDocument &doc, Sci_Position start, Sci_Position end, int state, WordList *keywordLists[],
+               LexerMemory &memory)
+        : text_(doc, doc.Length(), memory.colourText), styles_(doc, start, memory.styles), doc_(doc),
+          start_(start), end_(end), keywordLists_(keywordLists), keywords_(memory.keywords), state_(state),
+          segmentStart_(start) {}
 
     void Run() {
         bool scanningDirective = false;  // inside the search for the "*" after "comment", across windows
@@ -608,13 +633,13 @@ private:
     const Sci_Position start_;
     const Sci_Position end_;
     WordList **keywordLists_;
-    std::optional<KeywordTable> keywords_;  // built at the first word
+    std::optional<KeywordTable> &keywords_;
     int state_;
     Sci_Position segmentStart_;
 };
 
 void ColouriseAsmDoc(Sci_PositionU startPos, Sci_Position length, int initStyle, WordList *keywordLists[],
-                     Accessor &styler) {
+                     LexerMemory &memory, Accessor &styler) {
     const Sci_Position documentLength = styler.Length();
     const Sci_Position start = static_cast<Sci_Position>(startPos);
     if (length <= 0 || start < 0 || start >= documentLength) {
@@ -629,8 +654,8 @@ void ColouriseAsmDoc(Sci_PositionU startPos, Sci_Position length, int initStyle,
     if (state == AsmStyle::StringEol) {
         state = AsmStyle::Default;
     }
-    auto colouriser = std::make_unique<Colouriser>(*styler.MultiByteAccess(), start, end, state, keywordLists);
-    colouriser->Run();
+    Colouriser colouriser(*styler.MultiByteAccess(), start, end, state, keywordLists, memory);
+    colouriser.Run();
 }
 
 // ---- Folding ----
@@ -848,8 +873,9 @@ inline bool IsAnyFoldWord(const unsigned char *text, size_t length) noexcept {
 
 class Folder {
 public:
-    Folder(IDocument &doc, Accessor &styler, const FoldOptions &options, Sci_Position start, Sci_Position end)
-        : text_(doc, styler.Length()), doc_(doc), styler_(styler), options_(options),
+    Folder(IDocument &doc, Accessor &styler, const FoldOptions &options, Sci_Position start, Sci_Position end,
+           TextWindow::Buffer &buffer)
+        : text_(doc, styler.Length(), buffer), doc_(doc), styler_(styler), options_(options),
           documentLength_(styler.Length()), start_(start), end_(end) {
         line_ = styler.GetLine(start);
         levelCurrent_ = (line_ > 0) ? LevelAfter(styler.LevelAt(line_ - 1)) : SC_FOLDLEVELBASE;
@@ -1094,11 +1120,7 @@ private:
     bool breakPending_ = false;
 };
 
-void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, WordList * /*keywordLists*/[],
-                Accessor &styler) {
-    if (!styler.GetPropertyInt("fold")) {
-        return;
-    }
+void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, LexerMemory &memory, Accessor &styler) {
     const FoldOptions options{
         styler.GetPropertyInt("fold.compact", 1) != 0,
         styler.GetPropertyInt("fold.comment") != 0,
@@ -1112,8 +1134,8 @@ void FoldAsmDoc(Sci_PositionU startPos, Sci_Position length, int /*initStyle*/, 
         return;
     }
     const Sci_Position end = std::min<Sci_Position>(start + length, documentLength);
-    auto folder = std::make_unique<Folder>(*styler.MultiByteAccess(), styler, options, start, end);
-    folder->Run();
+    Folder folder(*styler.MultiByteAccess(), styler, options, start, end, memory.foldText);
+    folder.Run();
 }
 
 const char *const kAsmWordListDescriptions[] = {
@@ -1121,9 +1143,47 @@ const char *const kAsmWordListDescriptions[] = {
     "Extended instructions", "Preprocessor directives", nullptr,
 };
 
+// The module's lexer: the simple lexer's properties and keyword lists, with
+// its memory kept for the next stretch.
+class AsmLexer final : public Lexilla::LexerSimple {
+public:
+    AsmLexer() : LexerSimple(&asmLexerModule), memory_(std::make_unique<LexerMemory>()) {}
+
+    Sci_Position SCI_METHOD WordListSet(int n, const char *wl) override {
+        // The table points into the lists' words.
+        memory_->keywords.reset();
+        return LexerSimple::WordListSet(n, wl);
+    }
+    void SCI_METHOD Lex(Sci_PositionU startPos, Sci_Position length, int initStyle, IDocument *pAccess) override {
+        Accessor styler(pAccess, &props);
+        ColouriseAsmDoc(startPos, length, initStyle, keyWordLists, *memory_, styler);
+        styler.Flush();
+    }
+    void SCI_METHOD Fold(Sci_PositionU startPos, Sci_Position length, int, IDocument *pAccess) override {
+        if (!props.GetInt("fold")) {
+            return;
+        }
+        Accessor styler(pAccess, &props);
+        // From the line before, as every simple lexer folds: a deletion may
+        // have left that line's level wrong.
+        const Sci_Position line = styler.GetLine(static_cast<Sci_Position>(startPos));
+        if (line > 0) {
+            const Sci_Position earlier = styler.LineStart(line - 1);
+            length += static_cast<Sci_Position>(startPos) - earlier;
+            startPos = static_cast<Sci_PositionU>(earlier);
+        }
+        FoldAsmDoc(startPos, length, *memory_, styler);
+        styler.Flush();
+    }
+
+private:
+    std::unique_ptr<LexerMemory> memory_;
+};
+
+Scintilla::ILexer5 *CreateAsmLexer() { return new AsmLexer(); }
+
 }  // namespace
 
-const Lexilla::LexerModule asmLexerModule(kAsmLexerId, ColouriseAsmDoc, kAsmLexerName, FoldAsmDoc,
-                                          kAsmWordListDescriptions);
+const Lexilla::LexerModule asmLexerModule(kAsmLexerId, CreateAsmLexer, kAsmLexerName, kAsmWordListDescriptions);
 
 }  // namespace qf

@@ -32,8 +32,8 @@ inline constexpr int Preprocessor = 15;      // keyword set 6
 inline constexpr int kAsmLexerId = 34;  // SCLEX_ASM
 inline constexpr const char *kAsmLexerName = "asm";
 
-// Registered with the colouring function, the folding function and the seven
-// keyword-set descriptions; LexerModule::Create() gives a new instance.
+// Registered with its lexer's factory and the seven keyword-set descriptions;
+// LexerModule::Create() gives a new instance.
 extern const Lexilla::LexerModule asmLexerModule;
 
 }  // namespace qf

@@ -104,6 +104,21 @@ TEST(AsmColouring, LongWordsAreLookedUpByTheirFirst99Characters) {
     }
 }
 
+// A lexer colours by the lists it holds now, also after it has coloured by
+// others: a word moves to the set that holds it then.
+TEST(AsmColouring, FollowsListsChangedAfterColouring) {
+    LexerPtr lexer = MakeLexer("asm");
+    lexer->WordListSet(0, "mov");
+    LexerTestDocument doc("mov eax\n");
+    LexWhole(*lexer, doc);
+    EXPECT_EQ(MarkedDocument(doc), "{6}mov{0} {5}eax{0}\n");
+    lexer->WordListSet(0, "");
+    lexer->WordListSet(2, "eax");
+    lexer->WordListSet(3, "mov");
+    LexWhole(*lexer, doc);
+    EXPECT_EQ(MarkedDocument(doc), "{9}mov{0} {8}eax{0}\n");
+}
+
 // Without keyword sets every word is an identifier, but "comment" still
 // opens its block: the directive is known by its spelling.
 TEST(AsmColouring, CommentDirectiveNeedsNoKeywordSet) {
