@@ -36,7 +36,9 @@
 // Each step prints one line: "<step> <seconds> <peak MiB>", the peak being the
 // largest private memory the process has had so far, and after it a line
 // starting with "#" with what the editor reports (lines, lines shown, lexer,
-// caret), so that a run shows that the steps did what they are named for.
+// caret), so that a run shows that the steps did what they are named for. The
+// steps that time many messages (menu, type, caret) also print every time, in
+// order, on a line starting with "#".
 #include <windows.h>
 #include <psapi.h>
 
@@ -229,9 +231,16 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The median and the slowest, and every time in order as a comment: where the
+// slow ones fall (the first keys, while the text is still being coloured) shows
+// only there.
 void ReportSpread(const std::string &name, const std::vector<double> &times) {
     Report(name, Median(times));
     Report(name + "-max", times.empty() ? 0 : *std::max_element(times.begin(), times.end()));
+    std::printf("# %s, each in ms:", name.c_str());
+    for (const double time : times) std::printf(" %.0f", time * 1000);
+    std::printf("\n");
+    std::fflush(stdout);
 }
 
 void MenuOpening(const std::string &name) {
