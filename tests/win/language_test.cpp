@@ -1,7 +1,5 @@
 // Language profiles seen in the real editor, and the folding view.
 #include <algorithm>
-#include <atomic>
-#include <thread>
 
 #include "UiFixture.h"
 #include "TestFiles.h"
@@ -191,41 +189,37 @@ TEST_F(LanguageTest, AnEditRecoloursWhatIsShownAndFoldAllTheRest) {
 }
 
 // A new language colours the whole text in the background in small slices:
-// a message from another thread that waits meanwhile is answered after one of
-// them, not after the editor's own idle step of 128 KiB (several ms each).
+// a message that waits meanwhile is handled after one of them, not after the
+// editor's own idle step of 128 KiB (several ms each). A message is made to
+// wait whenever a timer runs; how far the colouring got while it waited is
+// what each handled message shows.
 TEST_F(LanguageTest, ANewLanguageColoursTheTextInSlicesThatLetWaitingMessagesThrough) {
     std::string source;
     while (source.size() < (2u << 20)) source += "p proc\r\n    mov eax, dword ptr [ebx] ; load\r\np endp\r\n";
     const std::string path = dir.File("big.asm");
     WriteBytes(path, source);
     StartFrame("\"" + path + "\"");
-    // No message is handled between the switch and the asking below.
+    // No message is handled between the switch and the loop below.
     SendMessageA(Frame(), WM_COMMAND, IDM_LANG_C, 0);
     ASSERT_TRUE(Checked(IDM_LANG_C));
     const sptr_t length = Sci(SCI_GETLENGTH);
     ASSERT_LT(Sci(SCI_GETENDSTYLED), length / 2);
 
-    const HWND editor = Editor();
-    std::atomic<bool> done{false};
     sptr_t largestStep = 0;
-    std::thread asker([&] {
-        DWORD_PTR previous = 0;
-        SendMessageTimeoutA(editor, SCI_GETENDSTYLED, 0, 0, SMTO_NORMAL, 10000, &previous);
-        DWORD_PTR now = previous;
-        while (static_cast<sptr_t>(now) < length &&
-               SendMessageTimeoutA(editor, SCI_GETENDSTYLED, 0, 0, SMTO_NORMAL, 10000, &now)) {
-            largestStep = std::max(largestStep, static_cast<sptr_t>(now - previous));
-            previous = now;
-        }
-        done = true;
-    });
     const DWORD start = GetTickCount();
     MSG message;
-    while (!done && GetTickCount() - start < 30000) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) qf::ProcessMessage(message);
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    while (Sci(SCI_GETENDSTYLED) < length && GetTickCount() - start < 30000) {
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            continue;
+        }
+        // Timers come only when nothing else is queued: a message posted at
+        // every one keeps the queue from filling, and waits while it runs.
+        if (message.message == WM_TIMER) PostMessageA(nullptr, WM_NULL, 0, 0);
+        const sptr_t before = Sci(SCI_GETENDSTYLED);
+        qf::ProcessMessage(message);
+        largestStep = std::max(largestStep, Sci(SCI_GETENDSTYLED) - before);
     }
-    asker.join();
     EXPECT_EQ(Sci(SCI_GETENDSTYLED), length);
     EXPECT_GT(largestStep, 0);
     EXPECT_LT(largestStep, 100 * 1024);
