@@ -11,4 +11,8 @@ namespace qf {
 // or printing reaches it. Calling it while it runs changes nothing.
 void ColourWholeTextInBackground();
 
+// The switch a language's lexer is given (MakePausable): set while the
+// editor's own colouring is to leave the work to the one above.
+const bool &EditorColouringPaused();
+
 }  // namespace qf

@@ -1,6 +1,7 @@
 #include "core/BackgroundColouring.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +24,18 @@ constexpr sptr_t kLinesToLookAhead = 64;
 
 UINT_PTR timer = 0;
 
+// Set while the editor's own colouring is to wait (see EditorMessages).
+bool editorColouringPaused = false;
+
+// The editor's own idle step, which colours up to 128 KiB at once towards what
+// is shown: a timer of its window and the message it then sends itself, over
+// and over for up to 50 ms.
+constexpr UINT_PTR kEditorIdleTimer = 2;
+constexpr UINT kEditorIdleMessage = 5001;
+// The most the editor colours past where the colouring stops in one paint.
+constexpr sptr_t kMostColouredByAPaint = 128 * 1024;
+constexpr UINT_PTR kEditorSubclass = 1;
+
 void Stop() {
     if (timer) KillTimer(nullptr, timer);
     timer = 0;
@@ -30,6 +43,43 @@ void Stop() {
 
 bool MessageWaiting() {
     return HIWORD(GetQueueStatus(QS_INPUT | QS_POSTMESSAGE | QS_SENDMESSAGE | QS_HOTKEY)) != 0;
+}
+
+sptr_t FirstShownLine(const SciCall &sci) { return sci(SCI_DOCLINEFROMVISIBLE, sci(SCI_GETFIRSTVISIBLELINE)); }
+
+// While the background colouring runs, the editor's own colouring steps aside
+// wherever it could only hold up a key: it would colour up to 128 KiB at a
+// time from where the colouring stops, in its idle time and in every paint,
+// and a key typed far below waits for each such step and sees nothing of it.
+// A paint near where the colouring stops still colours what it shows. Idle
+// steps go on when lines are wrapped, since they wrap them too.
+LRESULT CALLBACK EditorMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (timer) {
+        const SciCall &sci = App().sci;
+        const bool idleStep = (message == WM_TIMER && wParam == kEditorIdleTimer) || message == kEditorIdleMessage;
+        if (idleStep && sci(SCI_GETWRAPMODE) == SC_WRAP_NONE) return 0;
+        if (message == WM_PAINT &&
+            sci(SCI_GETENDSTYLED) + kMostColouredByAPaint < sci(SCI_POSITIONFROMLINE, FirstShownLine(sci))) {
+            const bool wasPaused = editorColouringPaused;
+            editorColouringPaused = true;
+            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+            editorColouringPaused = wasPaused;
+            return result;
+        }
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+// Until it paints, the editor takes its window as owed a whole redraw and
+// marks nothing more for painting; a paint of one pixel, at once and
+// colouring nothing, ends that.
+void DropRedraw(HWND editor) {
+    ValidateRect(editor, nullptr);
+    const RECT pixel{0, 0, 1, 1};
+    const bool wasPaused = editorColouringPaused;
+    editorColouringPaused = true;
+    RedrawWindow(editor, &pixel, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    editorColouringPaused = wasPaused;
 }
 
 bool HasSomethingVisible(const SciCall &sci, sptr_t line) {
@@ -70,6 +120,16 @@ void CALLBACK ColourSlices(HWND, UINT, UINT_PTR, DWORD) {
         return;
     }
     const SciCall &sci = app.sci;
+    // Colouring above the first line shown changes nothing shown, yet the
+    // editor redraws its whole window for it, and the next key waits for that
+    // paint. When nothing else is to be painted, no line is wrapped (a line
+    // coloured above could change height) and none is hidden (a fold changed
+    // above could show some), that redraw is dropped. The folding may set
+    // the level of the line after the colouring's end.
+    const HWND editor = app.shell.editorWindow;
+    const sptr_t firstShownLine = FirstShownLine(sci);
+    const bool onlyColouringRedraws = !GetUpdateRect(editor, nullptr, FALSE) &&
+                                      sci(SCI_GETWRAPMODE) == SC_WRAP_NONE && sci(SCI_GETALLLINESVISIBLE);
     const DWORD start = GetTickCount();
     do {
         const sptr_t length = sci.Length();
@@ -88,11 +148,17 @@ void CALLBACK ColourSlices(HWND, UINT, UINT_PTR, DWORD) {
             break;
         }
     } while (!MessageWaiting() && GetTickCount() - start < kTickBudgetMs);
+    if (onlyColouringRedraws && sci(SCI_LINEFROMPOSITION, sci(SCI_GETENDSTYLED)) < firstShownLine)
+        DropRedraw(editor);
 }
 
 }  // namespace
 
+const bool &EditorColouringPaused() { return editorColouringPaused; }
+
 void ColourWholeTextInBackground() {
+    // Installing it again changes nothing.
+    SetWindowSubclass(App().shell.editorWindow, EditorMessages, kEditorSubclass, 0);
     if (!timer) timer = SetTimer(nullptr, 0, kTickMs, ColourSlices);
 }
 

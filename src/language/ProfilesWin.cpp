@@ -8,6 +8,7 @@
 #include "language/Folding.h"
 #include "language/ProfileTables.h"
 #include "lexer/LexerCatalogue.h"
+#include "lexer/PausableLexer.h"
 #include "resources/ResourceIds.h"
 
 namespace qf {
@@ -34,7 +35,7 @@ void ApplyProfile(Language language) {
     } else {
         // Keyword sets and properties belong to the lexer instance, so the
         // lexer comes first and the rest is loaded into it.
-        app.sci(SCI_SETILEXER, 0, CreateLexerByName(profile.lexerName));
+        app.sci(SCI_SETILEXER, 0, MakePausable(CreateLexerByName(profile.lexerName), EditorColouringPaused()));
         ReplayFoldProperties();
         for (const KeywordSetSource &source : profile.keywordSets) LoadKeywordSet(source.resource, source.set);
         for (const StyleColour &colour : profile.colours)

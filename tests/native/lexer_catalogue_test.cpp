@@ -4,6 +4,7 @@
 #include <string>
 
 #include "LexerTestSupport.h"
+#include "lexer/PausableLexer.h"
 
 using namespace qf::test;
 
@@ -68,6 +69,43 @@ TEST(LexerCatalogue, VbLexerLowerCasesWords) {
     EXPECT_EQ(doc.styles()[0], 3);  // SCE_B_KEYWORD
     EXPECT_EQ(doc.styles()[4], 7);  // SCE_B_IDENTIFIER
     EXPECT_EQ(doc.styles()[6], 3);
+}
+
+// A paused lexer leaves the text as it was; resumed, it colours and folds as
+// the lexer it wraps, with the lists and switches given through the wrapper.
+TEST(PausableLexer, ColoursNothingWhilePausedAndAsTheWrappedLexerOtherwise) {
+    const std::string source = "main proc\n    mov eax, 1 ; one\nifdef X\n    nop\nendif\nmain endp\n";
+    bool paused = true;
+    LexerPtr pausable(qf::MakePausable(qf::CreateLexerByName("asm"), paused));
+    LexerPtr plain = MakeLexer("asm");
+    for (Scintilla::ILexer5 *lexer : {pausable.get(), plain.get()}) {
+        lexer->WordListSet(0, "mov nop");
+        lexer->WordListSet(2, "eax");
+        lexer->WordListSet(3, "proc endp");
+        lexer->WordListSet(6, "ifdef endif");
+        lexer->PropertySet("fold", "1");
+    }
+    EXPECT_STREQ(pausable->GetName(), "asm");
+    EXPECT_STREQ(pausable->PropertyGet("fold"), "1");
+
+    LexerTestDocument expected(source);
+    LexWhole(*plain, expected);
+    LexerTestDocument doc(source);
+    const LexerTestDocument untouched(source);
+    LexWhole(*pausable, doc);
+    EXPECT_EQ(doc.styles(), untouched.styles());
+    EXPECT_EQ(doc.levels(), untouched.levels());
+
+    paused = false;
+    LexWhole(*pausable, doc);
+    EXPECT_EQ(MarkedDocument(doc), MarkedDocument(expected));
+    EXPECT_EQ(doc.levels(), expected.levels());
+    EXPECT_NE(doc.levels(), untouched.levels());
+}
+
+TEST(PausableLexer, NoLexerGivesNoWrapper) {
+    const bool paused = false;
+    EXPECT_EQ(qf::MakePausable(nullptr, paused), nullptr);
 }
 
 }  // namespace

@@ -24,6 +24,16 @@ constexpr char kAsmSource[] =
     "endif\r\n"
     "main endp\r\n";
 
+// What the background colouring of a text let through: the most it coloured
+// while one message was handled, how often the editor's whole window was
+// painted before the colouring reached the first line shown (a blinking
+// caret paints only itself), and how often the editor was painted after.
+struct ColouringSeen {
+    sptr_t largestStep = 0;
+    int wholePaintsAbove = 0;
+    int paintsReached = 0;
+};
+
 }  // namespace
 
 class LanguageTest : public UiTest {
@@ -43,6 +53,8 @@ protected:
         EXPECT_NE(at, std::string::npos) << word;
         return static_cast<int>(Sci(SCI_GETSTYLEAT, at));
     }
+    void StartColouringBigText(bool atEnd);
+    ColouringSeen HandleMessagesWhileColouring(sptr_t upTo = -1);
     COLORREF ColourOfWord(const std::string &word, int occurrence = 0) {
         return static_cast<COLORREF>(Sci(SCI_STYLEGETFORE, static_cast<uptr_t>(StyleOfWord(word, occurrence))));
     }
@@ -188,41 +200,90 @@ TEST_F(LanguageTest, AnEditRecoloursWhatIsShownAndFoldAllTheRest) {
     EXPECT_FALSE(Sci(SCI_GETFOLDEXPANDED, 0));
 }
 
-// A new language colours the whole text in the background in small slices:
-// a message that waits meanwhile is handled after one of them, not after the
-// editor's own idle step of 128 KiB (several ms each). A message is made to
-// wait whenever a timer runs; how far the colouring got while it waited is
-// what each handled message shows.
-TEST_F(LanguageTest, ANewLanguageColoursTheTextInSlicesThatLetWaitingMessagesThrough) {
+// A 2 MiB assembly text, its colouring started afresh by a new language, with
+// no message handled since; shown from its end if `atEnd`.
+void LanguageTest::StartColouringBigText(bool atEnd) {
     std::string source;
     while (source.size() < (2u << 20)) source += "p proc\r\n    mov eax, dword ptr [ebx] ; load\r\np endp\r\n";
     const std::string path = dir.File("big.asm");
     WriteBytes(path, source);
     StartFrame("\"" + path + "\"");
-    // No message is handled between the switch and the loop below.
     SendMessageA(Frame(), WM_COMMAND, IDM_LANG_C, 0);
     ASSERT_TRUE(Checked(IDM_LANG_C));
-    const sptr_t length = Sci(SCI_GETLENGTH);
-    ASSERT_LT(Sci(SCI_GETENDSTYLED), length / 2);
+    if (atEnd) Sci(SCI_DOCUMENTEND);
+    UpdateWindow(Editor());
+    ASSERT_LT(Sci(SCI_GETENDSTYLED), Sci(SCI_GETLENGTH) / 2);
+}
 
-    sptr_t largestStep = 0;
+// Handles the thread's messages until the text is coloured up to `upTo` (to
+// its end and none is waiting if -1), 30 s at most. Timers come only when
+// nothing else is queued: a message posted at every one keeps the queue from
+// filling, and waits while it runs.
+ColouringSeen LanguageTest::HandleMessagesWhileColouring(sptr_t upTo) {
+    ColouringSeen seen;
+    const sptr_t length = upTo < 0 ? Sci(SCI_GETLENGTH) : upTo;
     const DWORD start = GetTickCount();
     MSG message;
-    while (Sci(SCI_GETENDSTYLED) < length && GetTickCount() - start < 30000) {
+    while (GetTickCount() - start < 30000) {
+        if (upTo >= 0 && Sci(SCI_GETENDSTYLED) >= upTo) break;
         if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (Sci(SCI_GETENDSTYLED) >= length) break;
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
             continue;
         }
-        // Timers come only when nothing else is queued: a message posted at
-        // every one keeps the queue from filling, and waits while it runs.
         if (message.message == WM_TIMER) PostMessageA(nullptr, WM_NULL, 0, 0);
         const sptr_t before = Sci(SCI_GETENDSTYLED);
+        if (message.message == WM_PAINT && message.hwnd == Editor()) {
+            const sptr_t firstShown = Sci(SCI_DOCLINEFROMVISIBLE, Sci(SCI_GETFIRSTVISIBLELINE));
+            RECT client{}, update{};
+            GetClientRect(Editor(), &client);
+            GetUpdateRect(Editor(), &update, FALSE);
+            if (Sci(SCI_LINEFROMPOSITION, before) >= firstShown)
+                ++seen.paintsReached;
+            else if (EqualRect(&client, &update))
+                ++seen.wholePaintsAbove;
+        }
         qf::ProcessMessage(message);
-        largestStep = std::max(largestStep, Sci(SCI_GETENDSTYLED) - before);
+        seen.largestStep = std::max(seen.largestStep, Sci(SCI_GETENDSTYLED) - before);
     }
-    EXPECT_EQ(Sci(SCI_GETENDSTYLED), length);
-    EXPECT_GT(largestStep, 0);
-    EXPECT_LT(largestStep, 100 * 1024);
+    EXPECT_GE(Sci(SCI_GETENDSTYLED), length);
+    return seen;
+}
+
+// A new language colours the whole text in the background in small slices:
+// a message that waits meanwhile is handled after one of them, not after the
+// editor's own idle step of 128 KiB (several ms each), wherever the text is
+// shown from. Colouring above what is shown paints nothing; the shown part
+// is painted once the colouring reaches it.
+TEST_F(LanguageTest, ANewLanguageColoursTheTextInSlicesThatLetWaitingMessagesThrough) {
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd ? "shown from the end" : "shown from the top");
+        StartColouringBigText(atEnd);
+        const ColouringSeen seen = HandleMessagesWhileColouring();
+        EXPECT_GT(seen.largestStep, 0);
+        EXPECT_LT(seen.largestStep, 100 * 1024);
+        EXPECT_EQ(seen.wholePaintsAbove, 0);
+        EXPECT_GE(seen.paintsReached, 1);
+        DestroyFrame();
+    }
+}
+
+// Typing far below where the background colouring has got to, after some of
+// it: the key's paint colours nothing first, as the part shown is reached
+// later anyway, and the redraws dropped for the colouring above leave the
+// editor marking what a key changes.
+TEST_F(LanguageTest, AKeyTypedFarBelowTheColouringIsPaintedWithoutColouringFirst) {
+    StartColouringBigText(true);
+    HandleMessagesWhileColouring(256 * 1024);
+    const sptr_t styled = Sci(SCI_GETENDSTYLED);
+    ASSERT_LT(styled, Sci(SCI_GETLENGTH) / 2);
+    SendMessageA(Editor(), WM_CHAR, 'x', 1);
+    EXPECT_TRUE(GetUpdateRect(Editor(), nullptr, FALSE));
+    UpdateWindow(Editor());
+    EXPECT_FALSE(GetUpdateRect(Editor(), nullptr, FALSE));
+    EXPECT_EQ(Sci(SCI_GETENDSTYLED), styled);
+    EXPECT_EQ(Text().back(), 'x');
+    HandleMessagesWhileColouring();
 }
 
 TEST_F(LanguageTest, ClickInTheFoldMarginTogglesTheClickedLinesFold) {
