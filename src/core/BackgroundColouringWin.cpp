@@ -21,8 +21,12 @@ constexpr DWORD kTickBudgetMs = 30;
 constexpr sptr_t kSliceBytes = 32 * 1024;
 // How far past a slice's end a line with something on it is looked for.
 constexpr sptr_t kLinesToLookAhead = 64;
+// Keys come faster than this while one types on or holds a key down; the
+// colouring waits for such a run to end rather than hold up every key a little.
+constexpr DWORD kQuietAfterKeysMs = 50;
 
 UINT_PTR timer = 0;
+DWORD lastKeyTime = 0;
 
 // Set while the editor's own colouring is to wait (see EditorMessages).
 bool editorColouringPaused = false;
@@ -54,6 +58,7 @@ sptr_t FirstShownLine(const SciCall &sci) { return sci(SCI_DOCLINEFROMVISIBLE, s
 // A paint near where the colouring stops still colours what it shows. Idle
 // steps go on when lines are wrapped, since they wrap them too.
 LRESULT CALLBACK EditorMessages(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_KEYDOWN || message == WM_CHAR || message == WM_MOUSEWHEEL) lastKeyTime = GetTickCount();
     if (timer) {
         const SciCall &sci = App().sci;
         const bool idleStep = (message == WM_TIMER && wParam == kEditorIdleTimer) || message == kEditorIdleMessage;
@@ -119,6 +124,7 @@ void CALLBACK ColourSlices(HWND, UINT, UINT_PTR, DWORD) {
         Stop();
         return;
     }
+    if (GetTickCount() - lastKeyTime < kQuietAfterKeysMs) return;
     const SciCall &sci = app.sci;
     // Colouring above the first line shown changes nothing shown, yet the
     // editor redraws its whole window for it, and the next key waits for that

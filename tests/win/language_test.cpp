@@ -286,6 +286,34 @@ TEST_F(LanguageTest, AKeyTypedFarBelowTheColouringIsPaintedWithoutColouringFirst
     HandleMessagesWhileColouring();
 }
 
+// Keys that come in quick succession (typing on, a key held down) are not
+// held up by the colouring: it waits until they stop, then goes on.
+TEST_F(LanguageTest, TheColouringWaitsWhileKeysComeInQuickSuccession) {
+    StartColouringBigText(true);
+    int ticksSoonAfterKeys = 0;
+    for (int key = 0; key < 20; ++key) {
+        SendMessageA(Editor(), WM_CHAR, 'x', 1);
+        const DWORD typed = GetTickCount();
+        MSG message;
+        while (GetTickCount() - typed < 20) {
+            if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+                continue;
+            }
+            const sptr_t before = Sci(SCI_GETENDSTYLED);
+            // A tick that comes late may colour: the keys have stopped for it.
+            const bool soonAfterKey = GetTickCount() - typed < 40;
+            qf::ProcessMessage(message);
+            if (message.message == WM_TIMER && message.hwnd == nullptr && soonAfterKey) {
+                ++ticksSoonAfterKeys;
+                EXPECT_EQ(Sci(SCI_GETENDSTYLED), before);
+            }
+        }
+    }
+    EXPECT_GT(ticksSoonAfterKeys, 0);
+    EXPECT_GT(HandleMessagesWhileColouring().largestStep, 0);
+}
+
 TEST_F(LanguageTest, ClickInTheFoldMarginTogglesTheClickedLinesFold) {
     OpenFile("main.asm", kAsmSource);
     // The editor tells the frame about a click in margin 2 on line 4 (ifdef).
