@@ -5,10 +5,12 @@
 namespace qf {
 
 // Colours the text from where its colouring stops to its end, a small slice
-// at a time between the messages of the window, until it is all coloured. An
-// edit after that recolours only what is shown (the editor's own idle work);
-// what lies further on is coloured when it is shown or when Fold All, a fold
-// or printing reaches it. Calling it while it runs changes nothing.
+// at a time between the messages of the window, until it is all coloured. It
+// waits while keys come in quick succession, and meanwhile the editor's own
+// colouring steps aside wherever it would only hold up a key. An edit after
+// that recolours only what is shown (the editor's own idle work); what lies
+// further on is coloured when it is shown or when Fold All, a fold or
+// printing reaches it. Calling it while it runs changes nothing.
 void ColourWholeTextInBackground();
 
 // The switch a language's lexer is given (MakePausable): set while the
