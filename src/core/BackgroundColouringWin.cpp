@@ -31,9 +31,20 @@ DWORD lastKeyTime = 0;
 // Set while the editor's own colouring is to wait (see EditorMessages).
 bool editorColouringPaused = false;
 
+class EditorColouringPause {
+public:
+    EditorColouringPause() : wasPaused_(editorColouringPaused) { editorColouringPaused = true; }
+    ~EditorColouringPause() { editorColouringPaused = wasPaused_; }
+    EditorColouringPause(const EditorColouringPause &) = delete;
+    EditorColouringPause &operator=(const EditorColouringPause &) = delete;
+
+private:
+    const bool wasPaused_;
+};
+
 // The editor's own idle step, which colours up to 128 KiB at once towards what
 // is shown: a timer of its window and the message it then sends itself, over
-// and over for up to 50 ms.
+// and over for up to 50 ms (the component's own numbers for them).
 constexpr UINT_PTR kEditorIdleTimer = 2;
 constexpr UINT kEditorIdleMessage = 5001;
 // The most the editor colours past where the colouring stops in one paint.
@@ -65,11 +76,8 @@ LRESULT CALLBACK EditorMessages(HWND window, UINT message, WPARAM wParam, LPARAM
         if (idleStep && sci(SCI_GETWRAPMODE) == SC_WRAP_NONE) return 0;
         if (message == WM_PAINT &&
             sci(SCI_GETENDSTYLED) + kMostColouredByAPaint < sci(SCI_POSITIONFROMLINE, FirstShownLine(sci))) {
-            const bool wasPaused = editorColouringPaused;
-            editorColouringPaused = true;
-            const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
-            editorColouringPaused = wasPaused;
-            return result;
+            const EditorColouringPause pause;
+            return DefSubclassProc(window, message, wParam, lParam);
         }
     }
     return DefSubclassProc(window, message, wParam, lParam);
@@ -81,10 +89,8 @@ LRESULT CALLBACK EditorMessages(HWND window, UINT message, WPARAM wParam, LPARAM
 void DropRedraw(HWND editor) {
     ValidateRect(editor, nullptr);
     const RECT pixel{0, 0, 1, 1};
-    const bool wasPaused = editorColouringPaused;
-    editorColouringPaused = true;
+    const EditorColouringPause pause;
     RedrawWindow(editor, &pixel, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    editorColouringPaused = wasPaused;
 }
 
 bool HasSomethingVisible(const SciCall &sci, sptr_t line) {
