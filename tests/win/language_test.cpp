@@ -287,24 +287,28 @@ TEST_F(LanguageTest, AKeyTypedFarBelowTheColouringIsPaintedWithoutColouringFirst
 }
 
 // Keys that come in quick succession (typing on, a key held down) are not
-// held up by the colouring: it waits until they stop, then goes on.
+// held up by the colouring: it waits until they stop, then goes on. After
+// each key the messages are handled until a colouring tick has come or the
+// key is 45 ms old; a tick that comes sooner than that colours nothing.
 TEST_F(LanguageTest, TheColouringWaitsWhileKeysComeInQuickSuccession) {
     StartColouringBigText(true);
     int ticksSoonAfterKeys = 0;
-    for (int key = 0; key < 20; ++key) {
-        SendMessageA(Editor(), WM_CHAR, 'x', 1);
+    for (int key = 0; key < 30; ++key) {
+        // Taken before the key, so no later than the editor notes it.
         const DWORD typed = GetTickCount();
+        SendMessageA(Editor(), WM_CHAR, 'x', 1);
+        bool ticked = false;
         MSG message;
-        while (GetTickCount() - typed < 20) {
+        while (!ticked && GetTickCount() - typed < 45) {
             if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
                 continue;
             }
             const sptr_t before = Sci(SCI_GETENDSTYLED);
-            // A tick that comes late may colour: the keys have stopped for it.
-            const bool soonAfterKey = GetTickCount() - typed < 40;
+            const bool soonAfterKey = GetTickCount() - typed < 45;
             qf::ProcessMessage(message);
-            if (message.message == WM_TIMER && message.hwnd == nullptr && soonAfterKey) {
+            ticked = message.message == WM_TIMER && message.hwnd == nullptr;
+            if (ticked && soonAfterKey) {
                 ++ticksSoonAfterKeys;
                 EXPECT_EQ(Sci(SCI_GETENDSTYLED), before);
             }
