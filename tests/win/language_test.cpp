@@ -200,8 +200,8 @@ TEST_F(LanguageTest, AnEditRecoloursWhatIsShownAndFoldAllTheRest) {
     EXPECT_FALSE(Sci(SCI_GETFOLDEXPANDED, 0));
 }
 
-// A 2 MiB assembly text, its colouring started afresh by a new language, with
-// no message handled since; shown from its end if `atEnd`.
+// A 2 MiB assembly text, its colouring started afresh by a new language and
+// nothing handled since but a paint of what is shown: its end if `atEnd`.
 void LanguageTest::StartColouringBigText(bool atEnd) {
     std::string source;
     while (source.size() < (2u << 20)) source += "p proc\r\n    mov eax, dword ptr [ebx] ; load\r\np endp\r\n";
