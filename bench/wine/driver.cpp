@@ -30,6 +30,12 @@
 //   styled                  waits until the editor has coloured the whole text
 //   save:<id>               WM_COMMAND <id>; done when the file on disk has been
 //                           rewritten to the text's length and the window answers
+//   replace:<find>:<with>:<hits>:<menu>:<findBox>:<withBox>:<allButton>
+//                           the editor's Replace dialog (WM_COMMAND <menu>), its two
+//                           boxes filled, then its Replace All button; done when the
+//                           text has grown by what <hits> replacements add and the
+//                           window has painted. A message box it shows then is closed,
+//                           and so is the dialog
 //   lexer                   prints the editor pane's lexer number
 //   quit                    closes the editor (and ends it if it does not go)
 //
@@ -200,6 +206,75 @@ void Command(const std::string &name, WPARAM id) {
     Settle();
     Report(name, Since(start));
     Check(name);
+}
+
+struct DialogSearch {
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectDialog(HWND window, LPARAM data) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof(name));
+    if (pid == process.dwProcessId && IsWindowVisible(window) && std::string(name) == "#32770")
+        reinterpret_cast<DialogSearch *>(data)->found.push_back(window);
+    return TRUE;
+}
+
+std::vector<HWND> Dialogs() {
+    DialogSearch search;
+    EnumWindows(CollectDialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+void ReplaceAll(const std::string &find, const std::string &with, long long hits, WPARAM menu, int findBox,
+                int withBox, int allButton) {
+    PostMessageA(frame, WM_COMMAND, menu, 0);
+    HWND dialog = nullptr;
+    const auto opening = Clock::now();
+    while (!dialog && Since(opening) < 10) {
+        for (HWND candidate : Dialogs())
+            if (GetDlgItem(candidate, allButton)) dialog = candidate;
+        if (!dialog) Sleep(10);
+    }
+    if (!dialog) {
+        std::fprintf(stderr, "replace: no Replace dialog\n");
+        return;
+    }
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(GetDlgItem(dialog, findBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(find.c_str()),
+                        SMTO_NORMAL, 5000, &ignored);
+    SendMessageTimeoutA(GetDlgItem(dialog, withBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(with.c_str()),
+                        SMTO_NORMAL, 5000, &ignored);
+    const LRESULT expected = Ask(pane, kSciGetLength) + static_cast<LRESULT>(hits) *
+                                                            (static_cast<LRESULT>(with.size()) - static_cast<LRESULT>(find.size()));
+    const auto start = Clock::now();
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(allButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, allButton)));
+    while (Ask(pane, kSciGetLength) != expected) {
+        if (Since(start) > kStepTimeoutMs / 1000.0) {
+            std::fprintf(stderr, "replace: the text never reached %lld bytes\n", static_cast<long long>(expected));
+            break;
+        }
+        Sleep(5);
+    }
+    Settle();
+    Report("replace-all", Since(start));
+    Check("replace-all");
+    // A box saying how many were replaced, then the dialog itself.
+    for (int i = 0; i < 100; ++i) {
+        bool box = false;
+        for (HWND candidate : Dialogs())
+            if (candidate != dialog) {
+                PostMessageA(candidate, WM_COMMAND, IDOK, 0);
+                box = true;
+            }
+        if (!box && i > 10) break;
+        Sleep(10);
+    }
+    PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    Settle();
 }
 
 void PaneMessage(const std::string &name, UINT message) {
@@ -406,6 +481,21 @@ int main(int argc, char **argv) {
             WaitStyled();
         } else if (kind == "save" && colon != std::string::npos) {
             Save(file, std::strtoul(step.c_str() + colon + 1, nullptr, 0));
+        } else if (kind == "replace" && colon != std::string::npos) {
+            std::vector<std::string> fields;
+            for (size_t from = colon + 1;;) {
+                const size_t next = step.find(':', from);
+                fields.push_back(step.substr(from, next == std::string::npos ? next : next - from));
+                if (next == std::string::npos) break;
+                from = next + 1;
+            }
+            if (fields.size() != 7) {
+                std::fprintf(stderr, "replace needs 7 fields: %s\n", step.c_str());
+                return 2;
+            }
+            ReplaceAll(fields[0], fields[1], std::strtoll(fields[2].c_str(), nullptr, 0),
+                       std::strtoul(fields[3].c_str(), nullptr, 0), std::atoi(fields[4].c_str()),
+                       std::atoi(fields[5].c_str()), std::atoi(fields[6].c_str()));
         } else if (kind == "lexer") {
             std::printf("lexer %ld 0\n", static_cast<long>(Ask(pane, kSciGetLexer)));
         } else if (kind == "quit") {

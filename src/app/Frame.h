@@ -41,10 +41,21 @@ HFONT CreateBoldUiFont();
 
 // Brings the window up to date with the state and the editor: the title, the
 // status fields and the toolbar's states, writing only what changed. Every
-// question it asks the editor is answered in constant time. Runs after every
-// command and after the editor's notifications of one message; the menu's
-// greying is decided when a menu opens.
+// question it asks the editor is answered in constant time. Runs once after
+// every command; the menu's greying is decided when a menu opens.
 void RefreshWindow();
+
+// The editing component's notices (a change, a caret move, the first
+// modification) only ask for a refresh: it runs once the action that caused
+// them has ended, after the editor's next paint (or, with nothing to paint,
+// as the next posted message), so a command that changes the text a million
+// times refreshes once, and a key typed refreshes once.
+void RequestRefresh();
+inline constexpr UINT kRefreshMessage = WM_APP + 0x119;
+
+// How many times the window was refreshed since the frame was made: tests
+// check that an action costs a fixed number of refreshes.
+unsigned long long RefreshCount();
 
 // Runs the unsaved-changes question and, unless cancelled, the shutdown
 // sequence. Returns only when the user cancelled (or when a test replaced the

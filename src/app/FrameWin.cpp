@@ -40,6 +40,15 @@ std::string shownTitle;
 // does not redo it; anything that may change the state clears it.
 bool menuStateFresh = false;
 
+// A refresh asked for and not yet done, and whether a message to do it is
+// already on its way.
+bool refreshPending = false;
+bool refreshPosted = false;
+unsigned long long refreshCount = 0;
+// Covers an editor paint that was due but never came (its paint was dropped):
+// timers come after paints.
+constexpr UINT_PTR kRefreshTimer = 0x51f;
+
 // The creation sequence of the frame (WM_CREATE); later steps rely on earlier ones.
 void CreateFrameContents(HWND window) {
     AppState &app = App();
@@ -194,6 +203,9 @@ void LayoutChildren(bool statusVisible, bool toolbarVisible) {
 void RefreshWindow() {
     AppState &app = App();
     if (!app.shell.mainWindow) return;
+    if (refreshPending) KillTimer(app.shell.mainWindow, kRefreshTimer);
+    refreshPending = false;
+    ++refreshCount;
     menuStateFresh = false;
     if (app.window.title != shownTitle) {
         shownTitle = app.window.title;
@@ -202,6 +214,15 @@ void RefreshWindow() {
     if (app.view.statusBarVisible) UpdateStatusBarCaret();
     if (app.view.toolbarVisible) UpdateToolbarState();
 }
+
+void RequestRefresh() {
+    const HWND window = App().shell.mainWindow;
+    if (!window) return;
+    refreshPending = true;
+    if (!refreshPosted) refreshPosted = PostMessageA(window, kRefreshMessage, 0, 0) != FALSE;
+}
+
+unsigned long long RefreshCount() { return refreshCount; }
 
 void Shutdown() {
     if (!AskToSave()) return;
@@ -256,6 +277,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         menuStateFresh = false;
         break;
     case WM_COMMAND:
+        // The editor's change notices are not commands: the refresh they ask
+        // for waits until the action that made them has ended.
+        if (lParam && reinterpret_cast<HWND>(lParam) == app.shell.editorWindow) {
+            if (HIWORD(wParam) == SCEN_CHANGE) RequestRefresh();
+            break;
+        }
         // A key's command (high word 1) normally passes the menu's greying on
         // its way; while full screen has taken the menu bar off, it is checked here.
         if (HIWORD(wParam) == 1 && !GetMenu(window) && app.shell.menu) {
@@ -272,10 +299,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
         if (header->hwndFrom == app.shell.editorWindow) {
             // After a caret move or an edit, and when the text first becomes
-            // modified; not on every change of a long Replace All.
+            // modified, a refresh is due; the paint that follows does it.
             const bool wasModified = app.document.modified;
             HandleEditorNotification(*reinterpret_cast<const SCNotification *>(lParam));
-            if (header->code == SCN_UPDATEUI || app.document.modified != wasModified) RefreshWindow();
+            if (header->code == SCN_UPDATEUI || app.document.modified != wasModified) RequestRefresh();
+            if (header->code == SCN_PAINTED && refreshPending) RefreshWindow();
         } else if (app.view.toolbarVisible && header->code == TTN_NEEDTEXTA)
             HandleToolbarTooltip(reinterpret_cast<NMTTDISPINFOA *>(lParam));
         break;
@@ -290,6 +318,22 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         // A modal dialog or message box has closed: a check it held back runs now.
         if (wParam) PostMessageA(window, kCheckFileMessage, 0, 0);
         break;
+    case kRefreshMessage:
+        refreshPosted = false;
+        if (!refreshPending) return 0;
+        // The editor is about to paint what changed: the refresh follows its
+        // paint, so the caret's move and the change it made are one refresh.
+        if (app.shell.editorWindow && GetUpdateRect(app.shell.editorWindow, nullptr, FALSE)) {
+            SetTimer(window, kRefreshTimer, USER_TIMER_MINIMUM, nullptr);
+            return 0;
+        }
+        RefreshWindow();
+        return 0;
+    case WM_TIMER:
+        if (wParam != kRefreshTimer) break;
+        KillTimer(window, kRefreshTimer);
+        if (refreshPending) RefreshWindow();
+        return 0;
     case kCheckFileMessage:
         // Never in the middle of a command: its dialog closing posts the check again.
         RunCommandAlone(CheckFileOnDisk);

@@ -17,6 +17,8 @@ void LayoutStatusBarParts();
 // overtype. Its cost does not depend on the document's size. The frame's
 // refresh calls it; features change the state instead.
 void UpdateStatusBarCaret();
+// How many field texts were sent to the bar: tests check what an action costs.
+unsigned long long StatusFieldWrites();
 // Writes one field; without a bar nothing happens.
 void SetStatusText(int part, const char *text);
 

@@ -31,6 +31,7 @@ std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> statusFont;
 // What each field shows now, so a refresh that changes nothing sends nothing
 // and holding an arrow key repaints only the fields that moved.
 StatusText shownTexts[kStatusPartCount];
+unsigned long long fieldWrites = 0;
 
 void ForgetShownTexts() {
     for (StatusText &shown : shownTexts) shown.text[0] = '\0';
@@ -43,6 +44,7 @@ void WriteField(HWND bar, int part, const char *text) {
         std::strncpy(shown, text, kStatusTextSize - 1);
         shown[kStatusTextSize - 1] = '\0';
     }
+    ++fieldWrites;
     // Drawing type 0: the field is drawn sunken.
     SendMessageA(bar, SB_SETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(text));
 }
@@ -114,6 +116,8 @@ void UpdateStatusBarCaret() {
     WriteField(bar, kStatusPartEncoding, EncodingStatusText(app.document.encoding));
     WriteField(bar, kStatusPartOvertype, OvertypeStatusText(sci(SCI_GETOVERTYPE) != 0));
 }
+
+unsigned long long StatusFieldWrites() { return fieldWrites; }
 
 void SetStatusText(int part, const char *text) {
     const HWND bar = App().shell.statusBar;

@@ -8,6 +8,7 @@
 
 #include "core/AppState.h"
 #include "search/Symbols.h"
+#include "view/ViewCommands.h"
 
 namespace qf {
 
@@ -39,7 +40,8 @@ void GoToMatchingBrace(bool select) {
         brace = caret;
     else if (caret > 0 && IsBrace(static_cast<int>(sci(SCI_GETCHARAT, caret - 1))))
         brace = caret - 1;
-    const sptr_t match = brace >= 0 ? sci(SCI_BRACEMATCH, brace, 0) : -1;
+    // Asked for, the partner is looked for up to the text's edge.
+    const sptr_t match = brace >= 0 ? static_cast<sptr_t>(FindMatchingBrace(brace, -1)) : -1;
     if (match < 0) {
         MessageBeep(0);
         return;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/AppState.h"
@@ -26,18 +27,17 @@ void ToggleCommentCommand() {
     const bool endsAtLineStart = lastLine > firstLine && selEnd == sci(SCI_POSITIONFROMLINE, lastLine);
     if (endsAtLineStart) lastLine--;
 
-    std::vector<std::string> texts;
+    // The lines are read in place: the editor gathers its text into one block
+    // once, and nothing changes it until every edit has been decided.
+    const auto *text = reinterpret_cast<const char *>(sci(SCI_GETCHARACTERPOINTER));
+    if (!text) return;
+    std::vector<std::string_view> views;
+    views.reserve(static_cast<std::size_t>(lastLine - firstLine + 1));
     for (sptr_t line = firstLine; line <= lastLine; line++) {
         const sptr_t start = sci(SCI_POSITIONFROMLINE, line);
         const sptr_t end = sci(SCI_GETLINEENDPOSITION, line);
-        // The range call writes a zero after the text.
-        std::string text(static_cast<std::size_t>(end - start) + 1, '\0');
-        Sci_TextRangeFull range{{start, end}, text.data()};
-        sci(SCI_GETTEXTRANGEFULL, 0, &range);
-        text.pop_back();
-        texts.push_back(std::move(text));
+        views.emplace_back(text + start, static_cast<std::size_t>(end - start));
     }
-    const std::vector<std::string_view> views(texts.begin(), texts.end());
     const std::vector<LineEdit> edits = CommentToggleEdits(views, comment);
     if (edits.empty()) return;
 

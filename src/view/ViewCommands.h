@@ -28,8 +28,13 @@ void PreviousBookmark();
 void ClearBookmarks();
 
 // Highlights the brace next to the caret and its partner, or marks a brace
-// without one.
+// without one. The partner is looked for a MiB each way: a brace whose partner
+// lies further, or none, is left unmarked (every key pays for the search).
 void MatchBraces();
+// The partner of the brace at position in the editor's text, looked for at
+// most reach bytes away (reach < 0: up to the text's edge); kNoPartner or
+// kPartnerTooFar (view/ViewRules.h) when none was found.
+long long FindMatchingBrace(long long position, long long reach);
 // The brace styles: bold Arial two points above the general text font.
 void SetBraceStyles();
 void SetCurrentLineHighlight(bool on);

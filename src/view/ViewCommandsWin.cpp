@@ -2,6 +2,7 @@
 #include "view/ViewCommands.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "Scintilla.h"
@@ -128,6 +129,21 @@ void PreviousBookmark() {
 
 void ClearBookmarks() { App().sci(SCI_MARKERDELETEALL, kBookmarkMarker); }
 
+long long FindMatchingBrace(long long position, long long reach) {
+    const SciCall &sci = App().sci;
+    const int braceStyle = static_cast<int>(sci(SCI_GETSTYLEAT, position) & 0xFF);
+    const sptr_t endStyled = sci(SCI_GETENDSTYLED);
+    return FindBracePartner(
+        position, sci.Length(), reach,
+        [&sci](long long start, long long size) {
+            const auto *text = reinterpret_cast<const char *>(sci(SCI_GETRANGEPOINTER, start, size));
+            return text ? std::string_view(text, static_cast<std::size_t>(size)) : std::string_view();
+        },
+        [&sci, braceStyle, endStyled](long long at) {
+            return at > endStyled || static_cast<int>(sci(SCI_GETSTYLEAT, at) & 0xFF) == braceStyle;
+        });
+}
+
 void MatchBraces() {
     const AppState &app = App();
     const SciCall &sci = app.sci;
@@ -136,14 +152,21 @@ void MatchBraces() {
     const int before = caret > 0 ? static_cast<int>(sci(SCI_GETCHARAT, caret - 1) & 0xFF) : -1;
     const int at = static_cast<int>(sci(SCI_GETCHARAT, caret) & 0xFF);
     const auto brace = static_cast<sptr_t>(BraceNextToCaret(caret, before, at));
-    const sptr_t partner = brace >= 0 ? sci(SCI_BRACEMATCH, brace, 0) : -1;
-    if (brace >= 0 && partner < 0) {
+    const long long found = brace >= 0 ? FindMatchingBrace(brace, kBraceHighlightReach) : kNoPartner;
+    if (brace >= 0 && found == kNoPartner) {
         sci(SCI_BRACEBADLIGHT, brace);
         sci(SCI_SETHIGHLIGHTGUIDE, 0);
         return;
     }
+    if (found < 0) {
+        // No brace, or a partner too far away to be looked for on every key.
+        sci(SCI_BRACEHIGHLIGHT, INVALID_POSITION, INVALID_POSITION);
+        if (brace >= 0) sci(SCI_SETHIGHLIGHTGUIDE, 0);
+        return;
+    }
+    const auto partner = static_cast<sptr_t>(found);
     sci(SCI_BRACEHIGHLIGHT, brace, partner);
-    if (app.view.indentGuidesVisible && brace >= 0) {
+    if (app.view.indentGuidesVisible) {
         const sptr_t column = std::min(sci(SCI_GETCOLUMN, brace), sci(SCI_GETCOLUMN, partner));
         sci(SCI_SETHIGHLIGHTGUIDE, column);
     }

@@ -71,3 +71,62 @@ TEST(Braces, TheCharacterBeforeTheCaretComesFirst) {
     };
     for (const Case &c : cases) EXPECT_EQ(BraceNextToCaret(c.caret, c.before, c.at), c.brace) << c.caret;
 }
+
+namespace {
+
+// The partner search over a text whose bytes marked 'c' in styles are of
+// another style (a comment or a string): those braces do not count.
+long long Partner(const std::string &text, long long position, long long reach, const std::string &styles = {},
+                  long long *asked = nullptr) {
+    return qf::FindBracePartner(
+        position, static_cast<long long>(text.size()), reach,
+        [&](long long start, long long size) {
+            if (asked) *asked += size;
+            return std::string_view(text).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(size));
+        },
+        [&](long long at) { return styles.empty() || styles[static_cast<std::size_t>(at)] != 'c'; });
+}
+
+}  // namespace
+
+TEST(Braces, PartnerSearchFollowsNestingStylesAndItsReach) {
+    struct Case {
+        const char *name, *text, *styles;
+        long long position, reach, partner;
+    };
+    const Case cases[] = {
+        {"forward", "(a)", "", 0, -1, 2},
+        {"backward", "(a)", "", 2, -1, 0},
+        {"nested, outer", "([(x)])", "", 0, -1, 6},
+        {"nested, inner", "([(x)])", "", 2, -1, 4},
+        {"other kinds do not nest", "(]", "", 0, -1, qf::kNoPartner},
+        {"angle brackets", "<<>>", "", 0, -1, 3},
+        {"braces backward", "{ { } }", "", 6, -1, 0},
+        {"none to the end", "(((", "", 0, -1, qf::kNoPartner},
+        {"none to the start", "abc)", "", 3, -1, qf::kNoPartner},
+        {"a comment's brace does not count", "(;)\n)", "ccc..", 0, -1, 4},
+        {"not a brace", "abc", "", 1, -1, qf::kNoPartner},
+        {"position past the end", "()", "", 2, -1, qf::kNoPartner},
+        {"within the reach", "(abc)", "", 0, 4, 4},
+        {"just beyond the reach", "(abcd)", "", 0, 4, qf::kPartnerTooFar},
+        {"reach ending at the text's end", "(abc", "", 0, 3, qf::kNoPartner},
+        {"backward beyond the reach", "(abcd)", "", 5, 4, qf::kPartnerTooFar},
+        {"backward reach ending at the start", "abcd)", "", 4, 4, qf::kNoPartner},
+    };
+    for (const Case &c : cases) EXPECT_EQ(Partner(c.text, c.position, c.reach, c.styles), c.partner) << c.name;
+}
+
+TEST(Braces, PartnerSearchReadsPiecesAcrossTheirEdgesAndNoFurtherThanItsReach) {
+    // Partners 200,000 bytes apart, over several 64 KiB pieces, either way.
+    const std::string text = "x(" + std::string(200000, 'a') + ")y";
+    EXPECT_EQ(Partner(text, 1, -1), 200002);
+    EXPECT_EQ(Partner(text, 200002, -1), 1);
+    // A brace left unmatched in a big text: the highlight's search stops at its reach.
+    const std::string big = "(" + std::string(8 << 20, 'a');
+    long long asked = 0;
+    EXPECT_EQ(Partner(big, 0, qf::kBraceHighlightReach, "", &asked), qf::kPartnerTooFar);
+    EXPECT_LE(asked, qf::kBraceHighlightReach + 1);
+    asked = 0;
+    EXPECT_EQ(Partner(big, 0, -1, "", &asked), qf::kNoPartner);
+    EXPECT_EQ(asked, static_cast<long long>(big.size()));
+}

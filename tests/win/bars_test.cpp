@@ -4,6 +4,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <array>
 #include <cstdio>
 #include <set>
@@ -16,6 +18,7 @@
 #include "bars/StatusFields.h"
 #include "bars/Toolbar.h"
 #include "document/Document.h"
+#include "search/Find.h"
 #include "resources/ResourceIds.h"
 
 using namespace qftest;
@@ -445,6 +448,65 @@ TEST_F(BarsTest, RefreshCostDoesNotGrowWithTheDocument) {
         EXPECT_EQ(calls[0], calls[1]);
         for (unsigned message : calls[1]) EXPECT_FALSE(ReadsTheWholeText(message)) << "message " << message;
     }
+}
+
+// A command refreshes the window a fixed number of times, whether it changes
+// the text ten times or ten thousand: the editor's change notices only ask for
+// a refresh, which runs once the command has ended. A key typed refreshes once.
+TEST_F(BarsTest, ACommandRefreshesTheWindowOnceHoweverMuchItChanges) {
+    ShowBoth();
+    struct Action {
+        const char *name;
+        std::function<void()> run;
+    };
+    const Action actions[] = {
+        {"Replace All",
+         [this] {
+             std::strcpy(App().search.findText, "eax");
+             std::strcpy(App().search.replaceText, "ebx");
+             FINDREPLACEA request = {};
+             request.Flags = FR_REPLACEALL | FR_MATCHCASE;
+             qf::ReplaceAll(request);
+             Pump();
+         }},
+        {"Undo", [this] { Command(IDM_UNDO); }},
+        {"Redo", [this] { Command(IDM_REDO); }},
+        {"line ends", [this] { Command(IDM_EOL_UNIX); }},
+        {"tabs to spaces", [this] { Command(IDM_TABS2SPACES); }},
+        {"Fold All", [this] { Command(IDM_FOLD_ALL); }},
+        {"Unfold All", [this] { Command(IDM_UNFOLD_ALL); }},
+        {"Toggle Comment", [this] {
+             Sci(SCI_SELECTALL);
+             Command(IDM_TOGGLECOMMENT);
+         }},
+    };
+    // Ten matches of the Replace All in each block: 10 and 10,000 of them.
+    for (int blocks : {1, 1000}) {
+        std::string text;
+        for (int i = 0; i < blocks; ++i) text += "p PROC\r\n\tmov eax, eax eax eax eax eax eax eax eax eax\r\np ENDP\r\n";
+        Command(IDM_LANG_ASM);
+        SetText(text);
+        Sci(SCI_EMPTYUNDOBUFFER);
+        Pump();
+        for (const Action &action : actions) {
+            const auto refreshes = qf::RefreshCount(), writes = qf::StatusFieldWrites();
+            action.run();
+            Refresh();
+            // The command's own refresh, and one after each paint of what the
+            // editor coloured or folded anew once it had ended.
+            EXPECT_LE(qf::RefreshCount() - refreshes, 5u) << action.name << ", " << blocks << " blocks";
+            EXPECT_LE(qf::StatusFieldWrites() - writes, 12u) << action.name << ", " << blocks << " blocks";
+        }
+        EXPECT_EQ(Field(1), "ch: " + std::to_string(Sci(SCI_GETLENGTH))) << blocks;
+    }
+    Sci(SCI_DOCUMENTEND);
+    Refresh();
+    const auto refreshes = qf::RefreshCount();
+    for (int i = 0; i < 200; ++i) Type("x");
+    Refresh();
+    EXPECT_LE(qf::RefreshCount() - refreshes, 201u);
+    EXPECT_GE(qf::RefreshCount() - refreshes, 1u);
+    EXPECT_EQ(Field(0).substr(Field(0).find("column")), "column: 201");
 }
 
 // Writes what the frame shows with both bars to a bitmap for a person to look
