@@ -6,8 +6,9 @@
 # Quillforge/SciTE. Everything it makes stays under build/benchwine.
 #   ROUNDS=3 tools/bench-wine.sh      (default 2 rounds)
 #   SIZES="10 100" tools/bench-wine.sh (only some of the files, in MiB; 300 is 300 MB)
-#   EDITORS=quillforge tools/bench-wine.sh (only some of quillforge, scite and scite-bars,
-#   the last being SciTE with its status bar and toolbar shown)
+#   EDITORS=quillforge tools/bench-wine.sh (only some of quillforge, scite, scite-bars and
+#   bare, scite-bars being SciTE with its status bar and toolbar shown and bare a window
+#   with one Scintilla pane and nothing else, the floor for Replace All)
 #   STEPS="open styled menu:menu-open quit" tools/bench-wine.sh (these steps instead of
 #   each size's own, for a quick look at one action)
 #   SCITE_PROPS=file tools/bench-wine.sh (more SciTE properties for the run, e.g. to
@@ -15,7 +16,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROUNDS=${ROUNDS:-2}
-SIZES=${SIZES:-"10 100 300"}
+SIZES=${SIZES:-"10 50 100 300"}
 OUT=$PWD/build/benchwine
 QF_EXE=$PWD/build/win/quillforge.exe
 mkdir -p "$OUT"
@@ -29,9 +30,11 @@ SCITE_EXE=$(tools/bench-wine-build-scite.sh "$PWD/build/scite")
 x86_64-w64-mingw32-strip -o "$OUT/quillforge.exe" "$QF_EXE"
 QF_EXE=$OUT/quillforge.exe
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -static -o "$OUT/driver.exe" bench/wine/driver.cpp -lpsapi
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -static -I third_party/scite/scintilla/include -o "$OUT/bare_replace.exe" \
+    bench/wine/bare_replace.cpp build/win/libscintilla.a -lgdi32 -luser32 -limm32 -lole32 -loleaut32 -luuid -lmsimg32 -lpsapi
 GENERATOR=$(find build/bench -name lexer_bench -type f 2>/dev/null | head -n1 || true)
 
-declare -A BYTES=([10]=$((10 << 20)) [100]=$((100 << 20)) [300]=300000000)
+declare -A BYTES=([10]=$((10 << 20)) [50]=$((50 << 20)) [100]=$((100 << 20)) [300]=300000000)
 for size in $SIZES; do
     generated="$OUT/big$size.generated"
     [[ -f "$generated" ]] && continue
@@ -91,10 +94,20 @@ steps_for() {  # editor size
     if [[ -n ${STEPS:-} ]]; then echo "$STEPS"; return; fi
     # Per-key repaint with both editors' status bar and toolbar shown: SciTE as
     # shipped hides them, so this run of it shows them (Quillforge shows its own).
+    # Replace All of every comma in 50 MiB (1.35 million) and its Undo, with both
+    # editors' bars shown, beside the bare pane doing the same loop.
+    local replace="replace:,:,,:$(grep -o , "$OUT/big50.generated" | wc -l)"
     if [[ $1 == scite-bars ]]; then
         [[ $2 == 100 ]] && echo "open caret:bars-caret-middle:middle caret:bars-caret-end:end quit"
+        [[ $2 == 50 ]] && echo "open $replace:$(scite_id IDM_REPLACE):$(scite_id IDFINDWHAT):$(scite_id IDREPLACEWITH):$(scite_id IDREPLACEALL) command:replace-undo:$(scite_id IDM_UNDO) quit"
         return
     fi
+    if [[ $1 == quillforge && $2 == 50 ]]; then
+        # The system's Replace dialog: edt1, edt2 and psh2 (Replace All).
+        echo "open $replace:$(qf_id IDM_REPLACE):1152:1153:1025 command:replace-undo:$(qf_id IDM_UNDO) quit"
+        return
+    fi
+    [[ $2 == 50 || $1 == bare ]] && return
     local fold lang_c lang_asm save
     if [[ $1 == quillforge ]]; then
         fold=$(qf_id IDM_FOLD_ALL) lang_c=$(qf_id IDM_LANG_C) lang_asm=$(qf_id IDM_LANG_ASM) save=$(qf_id IDM_SAVE)
@@ -139,7 +152,7 @@ for round in $(seq "$ROUNDS"); do
     for size in $SIZES; do
         # Alternate which editor goes first, so neither always meets the machine in
         # the state the other leaves it in (memory freed, writes being flushed).
-        read -r -a editors <<<"${EDITORS:-quillforge scite scite-bars}"
+        read -r -a editors <<<"${EDITORS:-quillforge scite scite-bars bare}"
         if ((round % 2 == 0)); then
             for ((i = 0, j = ${#editors[@]} - 1; i < j; i++, j--)); do
                 swap=${editors[i]} editors[i]=${editors[j]} editors[j]=$swap
@@ -160,6 +173,14 @@ for round in $(seq "$ROUNDS"); do
                 ln -f "$file" "$OUT/bars/big$size.asm"
                 file="$OUT/bars/big$size.asm"
                 { cat "$OUT/SciTE.properties"; printf 'statusbar.visible=1\ntoolbar.visible=1\n'; } >"$OUT/bars/SciTE.properties"
+            fi
+            if [[ $editor == bare ]]; then
+                [[ $size == 50 ]] || continue
+                echo "== round $round, bare Scintilla, ${size} MiB"
+                timeout 1800 wine "$OUT/bare_replace.exe" "$(winpath "$file")" , ,, | tr -d '\r' | tee /dev/stderr |
+                    awk -v s="$size" '!/^#/ { print "bare", s, $1, $2, $3 }' >>"$results" || true
+                wineserver -w 2>/dev/null || true
+                continue
             fi
             [[ -n $(steps_for "$editor" "$size") ]] || continue
             echo "== round $round, $editor, ${size} MiB"
@@ -208,11 +229,15 @@ for (size, step), editors in rows.items():
     qs, ss, qm, sm = median('quillforge', 0), median('scite', 0), median('quillforge', 1), median('scite', 1)
     ratio = lambda a, b: f"{a / b:6.2f}" if b and b == b and a == a else "     -"
     print(f"{size + ' MiB':>8} {step:<18} {qs:>12.3f} {ss:>9.3f} {ratio(qs, ss)} {qm:>8.0f} {sm:>9.0f} {ratio(qm, sm)}")
+    if 'bare' in editors:
+        bs, bm = median('bare', 0), median('bare', 1)
+        print(f"{'':>8} {'  bare Scintilla':<18} {bs:>12.3f} {'Quillforge/bare':>16} {ratio(qs, bs)} {bm:>8.0f}")
 for size, step, seconds in copies:
     print(f"{size + ' MiB':>8} {'copy: ' + step:<18} {seconds:>12.3f}")
 print("(medians of the rounds; peak = the process's largest memory so far; answer-after-end =")
 print(" the slowest WM_NULL round trip in the 3 s after going to the end; menu-open = WM_INITMENU and")
 print(" WM_INITMENUPOPUP, median of 50 and -max the slowest; type-* = one of 200 keys typed at the end or")
 print(" the middle, median and -max the slowest, painting included; bars-caret-* = one of 200 caret")
-print(" moves, both editors with their status bar and toolbar shown; copy = no editor)")
+print(" moves, both editors with their status bar and toolbar shown; replace-* = Replace All of every")
+print(" comma and its Undo, both editors' bars shown, and a bare Scintilla pane doing the same; copy = no editor)")
 EOF

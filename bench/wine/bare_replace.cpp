@@ -77,7 +77,7 @@ int main(int argc, char **argv) {
     const Sci_Position length = Sci(SCI_GETTEXTLENGTH);
     for (Sci_Position position = 0; position < length;) {
         Sci_TextToFindFull request = {{position, length}, find.c_str(), {0, 0}};
-        if (Sci(SCI_FINDTEXTFULL, SCFIND_MATCHCASE, reinterpret_cast<sptr_t>(&request)) < 0) break;
+        if (Sci(SCI_FINDTEXTFULL, 0, reinterpret_cast<sptr_t>(&request)) < 0) break;
         matches.push_back({request.chrgText.cpMin, request.chrgText.cpMax});
         position = request.chrgText.cpMax > request.chrgText.cpMin ? request.chrgText.cpMax : request.chrgText.cpMin + 1;
     }

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -128,13 +129,25 @@ public:
         const DWORD thread = GetCurrentThreadId();
         if (std::find(hooked_.begin(), hooked_.end(), thread) != hooked_.end()) return;
         hooked_.push_back(thread);
-        SetWindowsHookExA(WH_CALLWNDPROCRET, AfterMessage, nullptr, thread);
-        SetWindowsHookExA(WH_GETMESSAGE, OnGetMessage, nullptr, thread);
+        hooks_.push_back({SetWindowsHookExA(WH_CALLWNDPROCRET, AfterMessage, nullptr, thread),
+                          SetWindowsHookExA(WH_GETMESSAGE, OnGetMessage, nullptr, thread)});
         // Dialogs already shown before the first driver.
         EnumThreadWindows(thread, [](HWND window, LPARAM) -> BOOL {
             if (IsWindowVisible(window)) Get().SeenShown(window, true);
             return TRUE;
         }, 0);
+    }
+
+    // The calling thread's windows are no longer watched.
+    void UnhookThisThread() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = std::find(hooked_.begin(), hooked_.end(), GetCurrentThreadId());
+        if (it == hooked_.end()) return;
+        const auto hooks = hooks_.begin() + (it - hooked_.begin());
+        UnhookWindowsHookEx(hooks->first);
+        UnhookWindowsHookEx(hooks->second);
+        hooks_.erase(hooks);
+        hooked_.erase(it);
     }
 
     void Add(const std::shared_ptr<DialogDriver::State> &driver) {
@@ -326,6 +339,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<DWORD> hooked_;
+    std::vector<std::pair<HHOOK, HHOOK>> hooks_;  // each hooked thread's two hooks
     std::vector<std::shared_ptr<DialogDriver::State>> waiting_;  // oldest first
     std::vector<std::shared_ptr<DialogDriver::State>> active_;
     std::vector<Shown> unclaimed_;
@@ -456,6 +470,9 @@ bool WaitUntilGone(HWND window, DWORD timeoutMs) {
 }
 
 void WatchDialogsOnThisThread() { Watch::Get().HookThisThread(); }
+
+UnwatchedWindows::UnwatchedWindows() { Watch::Get().UnhookThisThread(); }
+UnwatchedWindows::~UnwatchedWindows() { Watch::Get().HookThisThread(); }
 
 void PressButton(HWND dialog, int id) {
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));

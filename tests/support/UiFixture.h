@@ -91,6 +91,19 @@ private:
     std::thread thread_;
 };
 
+// While one lives, the test thread's windows are not watched, so no
+// DialogDriver, WaitUntil or SettlePostedMessages may be used meanwhile. Each
+// message a watched window is sent costs a hook call, a hundred times what the
+// program spends on it under Wine: a test whose actions send tens of thousands
+// of notices measures the program with this.
+class UnwatchedWindows {
+public:
+    UnwatchedWindows();
+    ~UnwatchedWindows();
+    UnwatchedWindows(const UnwatchedWindows &) = delete;
+    UnwatchedWindows &operator=(const UnwatchedWindows &) = delete;
+};
+
 // Waits on the thread that owns window until every message posted to that
 // thread before this call has been taken from its queue (and so handled), or
 // timeoutMs passed. Call it from a helper thread while the owner runs a loop.

@@ -480,6 +480,7 @@ TEST_F(BarsTest, ACommandRefreshesTheWindowOnceHoweverMuchItChanges) {
              Command(IDM_TOGGLECOMMENT);
          }},
     };
+    const UnwatchedWindows unwatched;
     // Ten matches of the Replace All in each block: 10 and 10,000 of them.
     for (int blocks : {1, 1000}) {
         std::string text;

@@ -339,6 +339,7 @@ TEST_F(CommandsTest, LanguageChangeKeepsCaretFirstLineAndModifiedFlag) {
     std::string text;
     for (int i = 0; i < 300; ++i) text += "mov eax, " + std::to_string(i) + "\r\n";
     SetText(text);
+    Pump();  // the window shows the text's change before the title is taken
     App().document.modified = false;
     Sci(SCI_GOTOPOS, 2000);
     Sci(SCI_SETFIRSTVISIBLELINE, 120);
