@@ -2,8 +2,11 @@
 // bookmarks, braces, the time stamp, the Insert key and what they cost.
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "UiFixture.h"
 #include "resources/ResourceIds.h"
@@ -199,6 +202,41 @@ TEST_F(ViewCommandsTest, MarginAndBraceWorkCostTheSameOnOneLineAndAMillion) {
     EXPECT_EQ(costs[0][0], costs[1][0]);
     EXPECT_EQ(costs[0][1], costs[1][1]);
     EXPECT_GT(costs[0][1], 0u);
+}
+
+// The highlight looks for a partner a MiB each way, as every key pays for it:
+// one further away is neither shown nor called missing, while Ctrl+B still
+// goes there; a brace with no partner at all is marked.
+TEST_F(ViewCommandsTest, TheBraceHighlightLooksAMiBAwayAndCtrlBToTheEnd) {
+    if (!App().view.braceHighlight) Command(IDM_BRACEHIGHLIGHT);
+    struct Case {
+        const char *name;
+        std::string text;
+        unsigned expected, unexpected;
+    };
+    const std::string distant(2 << 20, 'a');
+    const Case cases[] = {
+        {"near partner", "(" + std::string(1000, 'a') + ")", SCI_BRACEHIGHLIGHT, SCI_BRACEBADLIGHT},
+        {"partner beyond a MiB", "(" + distant + ")", SCI_BRACEHIGHLIGHT, SCI_BRACEBADLIGHT},
+        {"no partner", "(" + std::string(1000, 'a'), SCI_BRACEBADLIGHT, SCI_BRACEHIGHLIGHT},
+    };
+    for (const Case &c : cases) {
+        SetText(c.text);
+        Sci(SCI_GOTOPOS, 1);
+        Pump();
+        std::vector<unsigned> calls;
+        App().sci.Trace(&calls);
+        qf::MatchBraces();
+        App().sci.Trace(nullptr);
+        EXPECT_NE(std::find(calls.begin(), calls.end(), c.expected), calls.end()) << c.name;
+        EXPECT_EQ(std::find(calls.begin(), calls.end(), c.unexpected), calls.end()) << c.name;
+    }
+    EXPECT_EQ(qf::FindMatchingBrace(0, qf::kBraceHighlightReach), qf::kNoPartner);
+    SetText("(" + distant + ")");
+    EXPECT_EQ(qf::FindMatchingBrace(0, qf::kBraceHighlightReach), qf::kPartnerTooFar);
+    Sci(SCI_GOTOPOS, 0);
+    Command(IDM_MATCHBRACE);
+    EXPECT_EQ(Sci(SCI_GETCURRENTPOS), static_cast<sptr_t>(distant.size() + 1));
 }
 
 TEST_F(ViewCommandsTest, BookmarkNavigationStopsAtTheEdges) {
