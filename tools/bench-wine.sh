@@ -95,11 +95,13 @@ steps_for() {  # editor size
     # Per-key repaint with both editors' status bar and toolbar shown: SciTE as
     # shipped hides them, so this run of it shows them (Quillforge shows its own).
     # Replace All of every comma in 50 MiB (1.35 million) and its Undo, with both
-    # editors' bars shown, beside the bare pane doing the same loop.
+    # editors' bars shown, beside the bare pane doing the same loop. SciTE's Undo
+    # is sent to its pane (2176 is SCI_UNDO): its menu's Undo goes to the strip's
+    # box, which holds the focus after a Replace All.
     local replace="replace:,:,,:$(grep -o , "$OUT/big50.generated" | wc -l)"
     if [[ $1 == scite-bars ]]; then
         [[ $2 == 100 ]] && echo "open caret:bars-caret-middle:middle caret:bars-caret-end:end quit"
-        [[ $2 == 50 ]] && echo "open $replace:$(scite_id IDM_REPLACE):$(scite_id IDFINDWHAT):$(scite_id IDREPLACEWITH):$(scite_id IDREPLACEALL) command:replace-undo:$(scite_id IDM_UNDO) quit"
+        [[ $2 == 50 ]] && echo "open $replace:$(scite_id IDM_REPLACE):$(scite_id IDFINDWHAT):$(scite_id IDREPLACEWITH):$(scite_id IDREPLACEALL) key:replace-undo:2176 quit"
         return
     fi
     if [[ $1 == quillforge && $2 == 50 ]]; then

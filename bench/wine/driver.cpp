@@ -35,7 +35,8 @@
 //                           boxes filled, then its Replace All button; done when the
 //                           text has grown by what <hits> replacements add and the
 //                           window has painted. A message box it shows then is closed,
-//                           and so is the dialog
+//                           and so is the dialog (or SciTE's strip, whose controls
+//                           are found among the frame's descendants)
 //   lexer                   prints the editor pane's lexer number
 //   quit                    closes the editor (and ends it if it does not go)
 //
@@ -228,6 +229,24 @@ std::vector<HWND> Dialogs() {
     return search.found;
 }
 
+struct DescendantSearch {
+    int id;
+    HWND found;
+};
+
+BOOL CALLBACK MatchId(HWND child, LPARAM data) {
+    auto *search = reinterpret_cast<DescendantSearch *>(data);
+    if (GetDlgCtrlID(child) != search->id) return TRUE;
+    search->found = child;
+    return FALSE;
+}
+
+HWND FindDescendant(HWND parent, int id) {
+    DescendantSearch search{id, nullptr};
+    EnumChildWindows(parent, MatchId, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 void ReplaceAll(const std::string &find, const std::string &with, long long hits, WPARAM menu, int findBox,
                 int withBox, int allButton) {
     PostMessageA(frame, WM_COMMAND, menu, 0);
@@ -236,6 +255,9 @@ void ReplaceAll(const std::string &find, const std::string &with, long long hits
     while (!dialog && Since(opening) < 10) {
         for (HWND candidate : Dialogs())
             if (GetDlgItem(candidate, allButton)) dialog = candidate;
+        // SciTE as shipped shows a strip along the bottom of its frame instead.
+        if (const HWND button = FindDescendant(frame, allButton); !dialog && button && IsWindowVisible(button))
+            dialog = GetParent(button);
         if (!dialog) Sleep(10);
     }
     if (!dialog) {

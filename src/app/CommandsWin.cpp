@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "core/AppState.h"
+#include "core/QuietChanges.h"
 #include "app/EditorSetup.h"
 #include "app/Frame.h"
 #include "bars/StatusBar.h"
@@ -32,6 +33,15 @@
 namespace qf {
 
 namespace {
+
+// Undo and Redo of a big step (a Replace All, a conversion) change the text
+// as often as the step did: without the editor's notice for each change.
+void UndoOrRedo(unsigned can, unsigned step) {
+    const SciCall &sci = App().sci;
+    QuietChanges quiet;
+    if (sci(can)) quiet.Changed();
+    sci(step);
+}
 
 void EnableItem(int command, bool enabled) {
     EnableMenuItem(App().shell.menu, static_cast<UINT>(command), MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
@@ -113,8 +123,8 @@ constexpr CommandEntry kCommands[] = {
     {IDM_FOLDSTYLE_SIMPLECONT, [] { ChooseFoldStyle(6); }},
 
     // Editing and view commands, fonts and small dialogs
-    {IDM_UNDO, [] { App().sci(SCI_UNDO); }},
-    {IDM_REDO, [] { App().sci(SCI_REDO); }},
+    {IDM_UNDO, [] { UndoOrRedo(SCI_CANUNDO, SCI_UNDO); }},
+    {IDM_REDO, [] { UndoOrRedo(SCI_CANREDO, SCI_REDO); }},
     {IDM_CUT, [] { App().sci(SCI_CUT); }},
     {IDM_COPY, [] { App().sci(SCI_COPY); }},
     {IDM_PASTE, [] { App().sci(SCI_PASTE); }},

@@ -18,6 +18,11 @@ void SetUpMargins();
 // Defines the bookmark marker with the picture drawn for the frame's DPI.
 void DefineBookmarkPicture();
 
+// What a change of the text means for the rest of the program: the modified
+// mark and the line-number margin. The editor's change notices call it, and a
+// bulk edit that ran without them calls it once.
+void TextChanged(long long linesAdded);
+
 // The editor's reactions to its own notifications; the frame refreshes the
 // window after them.
 void HandleEditorNotification(const SCNotification &notification);

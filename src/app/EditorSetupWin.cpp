@@ -58,15 +58,23 @@ void SetUpEditor() {
     SetUpMargins();
 }
 
+void TextChanged(long long linesAdded) {
+    AppState &app = App();
+    if (linesAdded != 0 && app.view.lineNumbersVisible) UpdateLineNumberMargin();
+    if (!app.document.modified) {
+        app.document.modified = true;
+        UpdateTitle(TitleMode::Modified);
+    }
+}
+
 void HandleEditorNotification(const SCNotification &n) {
     AppState &app = App();
     switch (n.nmhdr.code) {
     case SCN_MODIFIED:
-        if (n.linesAdded != 0 && app.view.lineNumbersVisible) UpdateLineNumberMargin();
-        if ((n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && !app.document.modified) {
-            app.document.modified = true;
-            UpdateTitle(TitleMode::Modified);
-        }
+        if (n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
+            TextChanged(n.linesAdded);
+        else if (n.linesAdded != 0 && app.view.lineNumbersVisible)
+            UpdateLineNumberMargin();
         break;
     case SCN_MARGINCLICK: {
         const int line = static_cast<int>(app.sci(SCI_LINEFROMPOSITION, static_cast<uptr_t>(n.position)));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/AppState.h"
+#include "core/QuietChanges.h"
 #include "core/WindowRefresh.h"
 #include "app/Commands.h"
 #include "app/EditorSetup.h"
@@ -56,6 +57,10 @@ void CreateFrameContents(HWND window) {
     app.shell.dpi = WindowDpi(window);
     shownTitle = kProgramTitle;
     windowRefreshFunction = RefreshWindow;
+    quietChangeFunction = [](long long linesAdded) {
+        TextChanged(linesAdded);
+        RequestRefresh();
+    };
     DragAcceptFiles(window, TRUE);
 
     app.shell.menu = LoadMenuA(app.shell.instance, MAKEINTRESOURCEA(IDR_MAINMENU));

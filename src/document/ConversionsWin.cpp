@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/AppState.h"
+#include "core/QuietChanges.h"
 #include "document/Conversions.h"
 #include "document/Document.h"
 #include "document/EolDetect.h"
@@ -24,6 +25,8 @@ void ReplaceRunsInEditor(const std::vector<TextRun> &runs, std::string_view repl
     const SciCall &sci = App().sci;
     const auto replaceLength = static_cast<Sci_Position>(replacement.size());
     Sci_Position shift = 0;
+    QuietChanges quiet;
+    quiet.Changed();
     sci(SCI_BEGINUNDOACTION);
     for (const TextRun &run : runs) {
         const auto start = static_cast<Sci_Position>(run.position) + shift;
@@ -48,7 +51,14 @@ int TabWidth() { return static_cast<int>(App().sci(SCI_GETTABWIDTH)); }
 void ConvertLineEnds(EolMode mode) {
     const SciCall &sci = App().sci;
     const int editorMode = EditorEolMode(mode);
-    sci(SCI_CONVERTEOLS, editorMode);
+    {
+        // Every line end may change: the notices come as one.
+        QuietChanges quiet;
+        const auto *text = reinterpret_cast<const char *>(sci(SCI_GETCHARACTERPOINTER));
+        if (text && HasLineEndsOtherThan(std::string_view(text, static_cast<std::size_t>(sci.Length())), mode))
+            quiet.Changed();
+        sci(SCI_CONVERTEOLS, editorMode);
+    }
     sci(SCI_SETEOLMODE, editorMode);
     ApplyEolMode(mode);
 }

@@ -17,6 +17,21 @@ constexpr EolMode DetectEolModeOfLine(std::string_view firstLine) {
     return EolMode::Windows;
 }
 
+// Whether converting text's line ends to mode would change any of them.
+constexpr bool HasLineEndsOtherThan(std::string_view text, EolMode mode) {
+    switch (mode) {
+    case EolMode::Unix: return text.find('\r') != std::string_view::npos;
+    case EolMode::Mac: return text.find('\n') != std::string_view::npos;
+    default:
+        for (std::size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
+             at = text.find_first_of("\r\n", at + 1)) {
+            if (text[at] == '\n' || at + 1 == text.size() || text[at + 1] != '\n') return true;
+            ++at;  // past the LF of this CR LF
+        }
+        return false;
+    }
+}
+
 // The editor's own line-end mode for each convention (SC_EOL_CRLF, _LF, _CR).
 constexpr int EditorEolMode(EolMode mode) {
     switch (mode) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/AppState.h"
+#include "core/QuietChanges.h"
 #include "search/SearchRules.h"
 
 namespace qf {
@@ -181,6 +182,8 @@ unsigned long ReplaceAll(const FINDREPLACEA &request) {
     const std::string replacement = ForEditor(app.search.replaceText);
     const Sci_Position replaceLength = static_cast<Sci_Position>(replacement.size());
     Sci_Position shift = 0;
+    QuietChanges quiet;
+    quiet.Changed();
     sci(SCI_BEGINUNDOACTION);
     for (const Match &match : matches) {
         sci(SCI_SETTARGETRANGE, match.start + shift, match.end + shift);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/AppState.h"
+#include "core/QuietChanges.h"
 
 namespace qf {
 
@@ -41,6 +42,8 @@ void ToggleCommentCommand() {
     const std::vector<LineEdit> edits = CommentToggleEdits(views, comment);
     if (edits.empty()) return;
 
+    QuietChanges quiet;
+    quiet.Changed();
     sci(SCI_BEGINUNDOACTION);
     // From the last line up, so the positions of the lines above stay as read.
     for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {

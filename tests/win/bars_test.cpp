@@ -458,6 +458,7 @@ TEST_F(BarsTest, ACommandRefreshesTheWindowOnceHoweverMuchItChanges) {
     struct Action {
         const char *name;
         std::function<void()> run;
+        bool changesText = true;
     };
     const Action actions[] = {
         {"Replace All",
@@ -473,8 +474,8 @@ TEST_F(BarsTest, ACommandRefreshesTheWindowOnceHoweverMuchItChanges) {
         {"Redo", [this] { Command(IDM_REDO); }},
         {"line ends", [this] { Command(IDM_EOL_UNIX); }},
         {"tabs to spaces", [this] { Command(IDM_TABS2SPACES); }},
-        {"Fold All", [this] { Command(IDM_FOLD_ALL); }},
-        {"Unfold All", [this] { Command(IDM_UNFOLD_ALL); }},
+        {"Fold All", [this] { Command(IDM_FOLD_ALL); }, false},
+        {"Unfold All", [this] { Command(IDM_UNFOLD_ALL); }, false},
         {"Toggle Comment", [this] {
              Sci(SCI_SELECTALL);
              Command(IDM_TOGGLECOMMENT);
@@ -489,10 +490,14 @@ TEST_F(BarsTest, ACommandRefreshesTheWindowOnceHoweverMuchItChanges) {
         SetText(text);
         Sci(SCI_EMPTYUNDOBUFFER);
         Pump();
+        App().document.modified = false;
         for (const Action &action : actions) {
             const auto refreshes = qf::RefreshCount(), writes = qf::StatusFieldWrites();
             action.run();
             Refresh();
+            // Each changed the text, even where the editor's notices were held back.
+            EXPECT_EQ(App().document.modified, action.changesText) << action.name;
+            App().document.modified = false;
             // The command's own refresh, and one after each paint of what the
             // editor coloured or folded anew once it had ended.
             EXPECT_LE(qf::RefreshCount() - refreshes, 5u) << action.name << ", " << blocks << " blocks";
