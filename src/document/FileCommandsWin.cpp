@@ -200,7 +200,14 @@ bool ReloadFromDisk() {
     const sptr_t firstVisible = app.sci(SCI_GETFIRSTVISIBLELINE);
     const FileStamp stamp = StatFile(path);
     FileContent content = ReadDocumentFile(path);
-    if (content.outcome == LoadOutcome::Unreadable) return false;
+    if (content.outcome == LoadOutcome::Unreadable) {
+        // The text stays, and it is now the only copy: Save and Exit must
+        // treat it as changed (a folder in the file's place, a file that
+        // cannot be read any more).
+        RememberFileStamp(path, stamp);
+        MarkModified();
+        return false;
+    }
     if (content.outcome == LoadOutcome::Missing) {
         // Nothing to read: said once, and the text stays to be saved again.
         MessageBoxA(app.shell.mainWindow, GoneFromDiskNotice(path).c_str(), kProgramTitle, MB_OK | MB_ICONWARNING);

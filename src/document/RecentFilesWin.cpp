@@ -15,8 +15,10 @@ namespace qf {
 
 void LoadRecentFiles() {
     std::vector<std::string> stored;
+    // One character more than a path may hold: a longer value reads as too
+    // long and is left out, never taken cut short.
     for (const char *name : settings::kRecentFileValues)
-        stored.push_back(SettingsStore::ReadText(SettingsKey, name, kMaxRecentPathLength));
+        stored.push_back(SettingsStore::ReadText(SettingsKey, name, kMaxRecentPathLength + 1));
     App().document.recentFiles = RecentListFromStored(stored);
 }
 

@@ -134,10 +134,11 @@ std::uint32_t SettingsStore::ReadNumber(StoreKey key, const char *name) {
 
 bool SettingsStore::WriteText(StoreKey key, const char *name, const char *text,
                               std::size_t length) {
-    // The registry looks at the byte behind the text; a copy makes sure that
-    // byte belongs to us.
+    // A text value counts its terminating zero, as the registry asks of
+    // REG_SZ (an empty text is the zero alone); the copy gives the text its
+    // zero whatever follows it in the caller's buffer.
     const std::string copy = text ? std::string(text, length) : std::string();
-    return Write(key, name, REG_SZ, copy.c_str(), copy.size());
+    return Write(key, name, REG_SZ, copy.c_str(), copy.size() + 1);
 }
 
 bool SettingsStore::WriteNumber(StoreKey key, const char *name, std::uint32_t value) {

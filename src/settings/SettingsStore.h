@@ -42,7 +42,8 @@ public:
     // Creates the user's key when it does not exist yet.
     static std::uint32_t ReadNumber(StoreKey key, const char *name);
 
-    // Texts are stored without a terminating zero: length excludes it.
+    // length excludes the terminating zero; the stored value holds the text
+    // and one zero byte (a value stored without it still reads the same).
     // The writes return true only when the value was stored.
     static bool WriteText(StoreKey key, const char *name, const char *text, std::size_t length);
     static bool WriteNumber(StoreKey key, const char *name, std::uint32_t value);

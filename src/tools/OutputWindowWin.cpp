@@ -337,6 +337,25 @@ bool IsExistingFile(const std::string &path) {
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The readings of a file name's bytes as a tool wrote them, in the form the
+// program holds paths in: as the ANSI code page's text, and as UTF-8 text
+// when the bytes are valid UTF-8 (tools of either kind are common).
+std::vector<std::string> NameReadings(const std::string &bytes) {
+    std::vector<std::string> readings{bytes};
+    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
+                                          nullptr, 0);
+    if (units <= 0) return readings;
+    std::wstring wide(static_cast<std::size_t>(units), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), wide.data(), units);
+    BOOL lossy = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units, nullptr, 0, nullptr, &lossy);
+    if (length <= 0 || lossy) return readings;
+    std::string ansi(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units, ansi.data(), length, nullptr, nullptr);
+    if (ansi != bytes) readings.insert(readings.begin(), ansi);
+    return readings;
+}
+
 // The source position named by the line under the caret, when that file exists.
 // A relative name is taken against the open document's folder first, then
 // against the folder the tool ran in (the editor's own).
@@ -348,9 +367,10 @@ std::optional<Jump> JumpFromCaretLine(HWND view) {
 
     std::vector<std::string> candidates;
     const std::string &document = App().document.filePath;
-    if (!IsRootedPath(location->file) && !document.empty())
-        candidates.push_back(ResolveAgainst(FolderOf(document), location->file));
-    candidates.push_back(location->file);
+    for (const std::string &name : NameReadings(location->file)) {
+        if (!IsRootedPath(name) && !document.empty()) candidates.push_back(ResolveAgainst(FolderOf(document), name));
+        candidates.push_back(name);
+    }
     for (const std::string &candidate : candidates) {
         const std::string full = FullPath(candidate);
         if (!full.empty() && IsExistingFile(full)) return Jump{full, location->line, location->column};
