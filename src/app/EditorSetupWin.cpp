@@ -63,6 +63,7 @@ void HandleEditorNotification(const SCNotification &n) {
     switch (n.nmhdr.code) {
     case SCN_MODIFIED:
         if (n.linesAdded != 0 && app.view.lineNumbersVisible) UpdateLineNumberMargin();
+        if (n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) ++app.document.textChanges;
         if ((n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) && !app.document.modified) {
             app.document.modified = true;
             UpdateTitle(TitleMode::Modified);

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/AppState.h"
+#include "core/MemoryFailure.h"
 #include "document/Conversions.h"
 #include "document/Document.h"
 #include "document/EolDetect.h"
@@ -23,12 +24,22 @@ void ReplaceRunsInEditor(const std::vector<TextRun> &runs, std::string_view repl
     if (runs.empty()) return;
     const SciCall &sci = App().sci;
     const auto replaceLength = static_cast<Sci_Position>(replacement.size());
+    long long growth = 0, changed = 0;
+    for (const TextRun &run : runs) {
+        growth += replaceLength - static_cast<Sci_Position>(run.length);
+        changed += replaceLength + static_cast<Sci_Position>(run.length);
+    }
+    ReserveEditorRoom(growth, static_cast<long long>(runs.size()), changed);
     Sci_Position shift = 0;
     sci(SCI_BEGINUNDOACTION);
     for (const TextRun &run : runs) {
         const auto start = static_cast<Sci_Position>(run.position) + shift;
         sci(SCI_SETTARGETRANGE, start, start + static_cast<Sci_Position>(run.length));
-        sci(SCI_REPLACETARGET, replaceLength, replacement.data());
+        // A replacement the editor had no memory for did not happen: the
+        // next ones would land in the wrong places.
+        if (sci(SCI_REPLACETARGET, replaceLength, replacement.data()) != replaceLength &&
+            sci(SCI_GETSTATUS) == SC_STATUS_BADALLOC)
+            break;
         shift += replaceLength - static_cast<Sci_Position>(run.length);
     }
     sci(SCI_ENDUNDOACTION);
@@ -45,23 +56,28 @@ int TabWidth() { return static_cast<int>(App().sci(SCI_GETTABWIDTH)); }
 
 }  // namespace
 
+// Each conversion is undone whole, and says so, when memory runs out part way.
 void ConvertLineEnds(EolMode mode) {
     const SciCall &sci = App().sci;
     const int editorMode = EditorEolMode(mode);
-    sci(SCI_CONVERTEOLS, editorMode);
+    if (!RunWholeEdit([&] { sci(SCI_CONVERTEOLS, editorMode); })) return;
     sci(SCI_SETEOLMODE, editorMode);
     ApplyEolMode(mode);
 }
 
 void ConvertTabsToSpaces() {
-    const int width = TabWidth();
-    const std::vector<TextRun> runs = TabRuns(EditorText(), width);
-    ReplaceRunsInEditor(runs, TabsAsSpaces(width));
+    RunWholeEdit([] {
+        const int width = TabWidth();
+        const std::vector<TextRun> runs = TabRuns(EditorText(), width);
+        ReplaceRunsInEditor(runs, TabsAsSpaces(width));
+    });
 }
 
 void ConvertSpacesToTabs() {
-    const std::vector<TextRun> runs = SpaceRuns(EditorText(), TabWidth());
-    ReplaceRunsInEditor(runs, "\t");
+    RunWholeEdit([] {
+        const std::vector<TextRun> runs = SpaceRuns(EditorText(), TabWidth());
+        ReplaceRunsInEditor(runs, "\t");
+    });
 }
 
 void ToggleReplaceBySpaces() {

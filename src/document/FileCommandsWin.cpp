@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include "core/AppState.h"
+#include "core/MemoryFailure.h"
 #include "core/EditorIds.h"
 #include "document/CommandLineFile.h"
 #include "document/DiskCheck.h"
@@ -79,8 +80,9 @@ bool AskToSave() {
     const int answer = MessageBoxA(app.shell.mainWindow, kAskToSaveText, kAskToSaveCaption, MB_YESNOCANCEL);
     if (answer == IDCANCEL) return false;
     if (answer == IDNO) return true;
-    // Yes: go on only when the text really was saved.
-    if (app.document.filePath.empty()) return SaveAsCommand();
+    // Yes: go on only when the text really was saved. A damaged text is
+    // never written over its file.
+    if (app.document.filePath.empty() || DocumentDamaged()) return SaveAsCommand();
     if (!SaveDocument()) return false;
     MarkUnmodified();
     return true;
@@ -89,6 +91,7 @@ bool AskToSave() {
 void NewDocument() {
     AppState &app = App();
     if (!AskToSave()) return;
+    ReplaceDamagedDocument();
     ApplyProfile(Language::Off);
     // The editor's notice of the cleared text resizes the line-number margin.
     app.sci(SCI_CLEARALL);
@@ -134,6 +137,7 @@ void OpenFileAtPath(const std::string &path, FileOrigin origin) {
         ShowError("Cannot open \"" + path + "\":\nThe file is not there.");
         return;
     }
+    ReplaceDamagedDocument();
     app.document.filePath = path;
     RememberFileStamp(path, stamp);
     SelectLanguageForExtension(ExtensionOf(path));
@@ -163,8 +167,9 @@ void OpenDocument() {
 }
 
 void SaveCommand() {
-    // The toolbar's Save still works on an untitled document: it asks for a name.
-    if (App().document.filePath.empty()) {
+    // The toolbar's Save still works on an untitled document: it asks for a
+    // name, as it does for a damaged text (never written over its file).
+    if (App().document.filePath.empty() || DocumentDamaged()) {
         SaveAsCommand();
         return;
     }
@@ -216,6 +221,10 @@ bool ReloadFromDisk() {
         return false;
     }
     RememberFileStamp(path, stamp);
+    if (DocumentDamaged()) {
+        ReplaceDamagedDocument();
+        ApplyProfile(app.document.language);
+    }
     std::string error;
     if (!ShowDocumentText(content, error)) {
         DropPartialLoad(path, error);

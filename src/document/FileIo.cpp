@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/MemoryFailure.h"
 #include "document/FileLimits.h"
 
 namespace qf {
@@ -300,7 +301,7 @@ bool ReadableFile::ReadInto(std::string &out, std::size_t count) {
     try {
         out.resize(start + count);
     } catch (const std::exception &) {
-        error_ = "There is not enough memory to hold the file.";
+        error_ = kNotEnoughMemoryToOpen;
         return false;
     }
     std::size_t done = 0;
