@@ -4,6 +4,7 @@
 #include "core/AppState.h"
 #include "core/BackgroundColouring.h"
 #include "core/MemoryFailure.h"
+#include "core/WideText.h"
 #include "document/Codec.h"
 #include "document/DiskCheck.h"
 #include "document/EolDetect.h"
@@ -30,7 +31,7 @@ int CodePageOf(TextEncoding encoding) { return encoding == TextEncoding::Ansi ? 
 }  // namespace
 
 void ShowError(const std::string &text) {
-    MessageBoxA(App().shell.mainWindow, text.c_str(), "Error", MB_OK | MB_ICONERROR);
+    MessageBoxUtf8(App().shell.mainWindow, text, "Error", MB_OK | MB_ICONERROR);
 }
 
 FileContent ReadDocumentFile(const std::string &path) {
@@ -219,7 +220,7 @@ bool SaveDocument() {
         if (written.readOnly) {
             // The way out of a read-only file: the same text under another name.
             const std::string question = ReadOnlySaveQuestion(app.document.filePath);
-            if (MessageBoxA(app.shell.mainWindow, question.c_str(), "Error", MB_YESNO | MB_ICONWARNING) == IDYES)
+            if (MessageBoxUtf8(app.shell.mainWindow, question, "Error", MB_YESNO | MB_ICONWARNING) == IDYES)
                 return SaveAsCommand();
             return false;
         }

@@ -5,6 +5,7 @@
 #include <commdlg.h>
 
 #include "core/AppState.h"
+#include "core/WideText.h"
 #include "core/MemoryFailure.h"
 #include "core/EditorIds.h"
 #include "document/CommandLineFile.h"
@@ -29,8 +30,12 @@ constexpr char kFileFilter[] =
     "Header Files (*.h)\0*.h*\0"
     "Resource Scripts (*.rc)\0*.rc\0";
 
+// Cut to the field, never inside a UTF-8 character.
 std::string Bounded(std::string text, size_t field) {
-    if (text.size() > field - 1) text.resize(field - 1);
+    if (text.size() <= field - 1) return text;
+    std::size_t end = field - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
     return text;
 }
 
@@ -50,19 +55,26 @@ void MarkUnmodified() {
 // that a long name is never cut nor refused by the dialog.
 constexpr std::size_t kDialogNameSize = 32768;
 
-OPENFILENAMEA FileDialog(std::string &name) {
-    name.resize(kDialogNameSize, '\0');
-    OPENFILENAMEA dialog{};
-    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+// The wide dialogs, so that a name holds any character; the filter is the
+// same text (ASCII) with its zeros.
+const wchar_t *WideFileFilter() {
+    static const std::wstring filter(kFileFilter, kFileFilter + sizeof kFileFilter);
+    return filter.c_str();
+}
+
+OPENFILENAMEW FileDialog(std::wstring &name) {
+    name.resize(kDialogNameSize, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
     dialog.hwndOwner = App().shell.mainWindow;
-    dialog.lpstrFilter = kFileFilter;
+    dialog.lpstrFilter = WideFileFilter();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     return dialog;
 }
 
-std::string ChosenName(const std::string &field) { return std::string(field.c_str()); }
+std::string ChosenName(const std::wstring &field) { return Utf8(field.c_str()); }
 
 }  // namespace
 
@@ -159,10 +171,10 @@ void OpenFileAtPath(const std::string &path, FileOrigin origin) {
 
 void OpenDocument() {
     if (!AskToSave()) return;
-    std::string name;
-    OPENFILENAMEA dialog = FileDialog(name);
+    std::wstring name;
+    OPENFILENAMEW dialog = FileDialog(name);
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
-    if (!GetOpenFileNameA(&dialog)) return;
+    if (!GetOpenFileNameW(&dialog)) return;
     OpenFileAtPath(ChosenName(name), FileOrigin::Chosen);
 }
 
@@ -178,10 +190,10 @@ void SaveCommand() {
 
 bool SaveAsCommand() {
     AppState &app = App();
-    std::string field = app.document.filePath;
-    OPENFILENAMEA dialog = FileDialog(field);
+    std::wstring field = Wide(app.document.filePath);
+    OPENFILENAMEW dialog = FileDialog(field);
     dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
-    if (!GetSaveFileNameA(&dialog)) return false;
+    if (!GetSaveFileNameW(&dialog)) return false;
     const std::string name = ChosenName(field);
     const std::string previous = app.document.filePath;
     app.document.filePath = name;
@@ -215,7 +227,7 @@ bool ReloadFromDisk() {
     }
     if (content.outcome == LoadOutcome::Missing) {
         // Nothing to read: said once, and the text stays to be saved again.
-        MessageBoxA(app.shell.mainWindow, GoneFromDiskNotice(path).c_str(), kProgramTitle, MB_OK | MB_ICONWARNING);
+        MessageBoxUtf8(app.shell.mainWindow, GoneFromDiskNotice(path), kProgramTitle, MB_OK | MB_ICONWARNING);
         RememberFileStamp(path, stamp);
         MarkModified();
         return false;
@@ -242,8 +254,8 @@ void ReloadCommand() {
     AppState &app = App();
     if (app.document.filePath.empty()) return;
     if (app.document.modified &&
-        MessageBoxA(app.shell.mainWindow, ReloadModifiedQuestion(app.document.filePath).c_str(), kProgramTitle,
-                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+        MessageBoxUtf8(app.shell.mainWindow, ReloadModifiedQuestion(app.document.filePath), kProgramTitle,
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
         NoteChangeAsked();
         return;
     }

@@ -49,6 +49,13 @@ public:
     static bool WriteNumber(StoreKey key, const char *name, std::uint32_t value);
     static bool WriteBytes(StoreKey key, const char *name, const void *data, std::size_t length);
 
+    // A text value read and written through the wide registry calls, as
+    // UTF-8: any character survives, and the stored value is the same REG_SZ
+    // an ANSI reader reads in its code page. The read takes at most maxLength
+    // characters (UTF-16 units); empty when absent.
+    static std::string ReadUtf8Text(StoreKey key, const char *name, std::size_t maxLength);
+    static bool WriteUtf8Text(StoreKey key, const char *name, std::string_view text);
+
     // ---- Conveniences over the seven ----
 
     // A flag: on only when the stored number is exactly 1.

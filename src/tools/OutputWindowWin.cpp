@@ -24,6 +24,7 @@
 #include "core/WindowRefresh.h"
 #include "resources/ToolsIds.h"
 #include "settings/SettingsStore.h"
+#include "core/WideText.h"
 #include "tools/ErrorLine.h"
 #include "tools/OutputLines.h"
 #include "tools/OutputView.h"
@@ -326,33 +327,27 @@ void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
 }
 
 std::string FullPath(const std::string &path) {
-    char full[MAX_PATH * 2] = {};
-    const DWORD length = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
-    if (length == 0 || length >= sizeof(full)) return {};
-    return full;
+    const std::wstring name = Wide(path);
+    std::wstring full(GetFullPathNameW(name.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length = full.empty() ? 0 : GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return {};
+    full.resize(length);
+    return Utf8(full);
 }
 
 bool IsExistingFile(const std::string &path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The readings of a file name's bytes as a tool wrote them, in the form the
-// program holds paths in: as the ANSI code page's text, and as UTF-8 text
-// when the bytes are valid UTF-8 (tools of either kind are common).
+// The readings of a file name's bytes as a tool wrote them, as the UTF-8
+// the program holds paths in: the bytes themselves when they are UTF-8 text,
+// then the bytes as text of the ANSI code page (tools of either kind are common).
 std::vector<std::string> NameReadings(const std::string &bytes) {
-    std::vector<std::string> readings{bytes};
-    const int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                                          nullptr, 0);
-    if (units <= 0) return readings;
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), wide.data(), units);
-    BOOL lossy = FALSE;
-    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units, nullptr, 0, nullptr, &lossy);
-    if (length <= 0 || lossy) return readings;
-    std::string ansi(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), units, ansi.data(), length, nullptr, nullptr);
-    if (ansi != bytes) readings.insert(readings.begin(), ansi);
+    std::vector<std::string> readings;
+    if (IsUtf8(bytes)) readings.push_back(bytes);
+    const std::string ansi = Utf8FromAnsi(bytes);
+    if (readings.empty() || ansi != bytes) readings.push_back(ansi);
     return readings;
 }
 
