@@ -3,8 +3,10 @@
 
 #include <array>
 #include <functional>
+#include <new>
 
 #include "core/AppState.h"
+#include "core/MemoryFailure.h"
 #include "core/QuietChanges.h"
 #include "app/EditorSetup.h"
 #include "app/Frame.h"
@@ -39,8 +41,9 @@ namespace {
 void UndoOrRedo(unsigned can, unsigned step) {
     const SciCall &sci = App().sci;
     QuietChanges quiet;
-    if (sci(can)) quiet.Changed();
+    const bool changes = sci(can) != 0;
     sci(step);
+    if (changes) quiet.Changed();
 }
 
 void EnableItem(int command, bool enabled) {
@@ -60,6 +63,34 @@ void ChooseLanguage(Language language) {
     }
     ApplyProfile(language);
     RefreshText();
+}
+
+// How many bytes the clipboard's text takes in the editor's code page.
+long long ClipboardTextBytes() {
+    if (!IsClipboardFormatAvailable(CF_UNICODETEXT) || !OpenClipboard(App().shell.mainWindow)) return 0;
+    long long bytes = 0;
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto *text = static_cast<const wchar_t *>(GlobalLock(data))) {
+            const UINT codePage = App().sci(SCI_GETCODEPAGE) == SC_CP_UTF8 ? CP_UTF8 : CP_ACP;
+            bytes = WideCharToMultiByte(codePage, 0, text, -1, nullptr, 0, nullptr, nullptr);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return bytes;
+}
+
+// Undone whole when memory runs out part way (the selection is gone by then).
+void PasteClipboard() {
+    RunWholeEdit([] {
+        const long long pasted = ClipboardTextBytes();
+        const SciCall &sci = App().sci;
+        const long long selected = sci(SCI_GETSELECTIONEND) - sci(SCI_GETSELECTIONSTART);
+        ReserveEditorRoom(pasted, 1, pasted + selected);
+        App().sci(SCI_PASTE);
+    });
+    // The editor's paste leaves the clipboard open when memory runs out inside it.
+    if (GetOpenClipboardWindow() == App().shell.editorWindow) CloseClipboard();
 }
 
 // Find Next and Find Previous go through the find message exactly as the
@@ -127,7 +158,7 @@ constexpr CommandEntry kCommands[] = {
     {IDM_REDO, [] { UndoOrRedo(SCI_CANREDO, SCI_REDO); }},
     {IDM_CUT, [] { App().sci(SCI_CUT); }},
     {IDM_COPY, [] { App().sci(SCI_COPY); }},
-    {IDM_PASTE, [] { App().sci(SCI_PASTE); }},
+    {IDM_PASTE, PasteClipboard},
     {IDM_DELETE, [] { App().sci(SCI_CLEAR); }},
     {IDM_SELECTALL, [] { SelectAll(); }},
     {IDM_INSERTTAB, [] { App().sci(SCI_TAB); }},
@@ -230,7 +261,16 @@ bool RunCommandAlone(const std::function<void()> &handler) {
     struct Done {
         ~Done() { commandRunning = false; }
     } done;
-    handler();
+    // Memory running out ends the command with a message, never silently:
+    // in the program's own code, and in the editor, which only notes it.
+    try {
+        handler();
+    } catch (const std::bad_alloc &) {
+        App().sci.TakeMemoryFailure();
+        ShowNotEnoughMemory();
+        return true;
+    }
+    if (App().sci.TakeMemoryFailure()) ShowNotEnoughMemory();
     return true;
 }
 

@@ -60,6 +60,7 @@ void SetUpEditor() {
 
 void TextChanged(long long linesAdded) {
     AppState &app = App();
+    ++app.document.textChanges;
     if (linesAdded != 0 && app.view.lineNumbersVisible) UpdateLineNumberMargin();
     if (!app.document.modified) {
         app.document.modified = true;

@@ -10,6 +10,7 @@
 
 #include "core/AppState.h"
 #include "core/QuietChanges.h"
+#include "core/WideText.h"
 #include "core/WindowRefresh.h"
 #include "app/Commands.h"
 #include "app/EditorSetup.h"
@@ -92,12 +93,12 @@ void CreateFrameContents(HWND window) {
 }
 
 void OpenDroppedFile(HDROP drop) {
-    // The first name, whole, however long it is.
-    std::string name(DragQueryFileA(drop, 0, nullptr, 0) + 1, '\0');
-    const UINT length = DragQueryFileA(drop, 0, name.data(), static_cast<UINT>(name.size()));
+    // The first name, whole, however long it is, with every character it holds.
+    std::wstring name(DragQueryFileW(drop, 0, nullptr, 0) + 1, L'\0');
+    const UINT length = DragQueryFileW(drop, 0, name.data(), static_cast<UINT>(name.size()));
     DragFinish(drop);
     name.resize(length);
-    if (length > 0) OpenDroppedFileName(name);
+    if (length > 0) OpenDroppedFileName(Utf8(name));
 }
 
 // The shutdown steps after the unsaved-changes question.
@@ -167,7 +168,7 @@ void ProcessMessage(MSG &message) {
 }
 
 int RunQuillforge(HINSTANCE instance) {
-    if (!StartUp(instance, GetCommandLineA())) return 0;
+    if (!StartUp(instance, Utf8(GetCommandLineW()).c_str())) return 0;
     MSG message;
     for (;;) {
         // A failing GetMessage (it cannot fail for the thread's own windows)
@@ -214,7 +215,9 @@ void RefreshWindow() {
     menuStateFresh = false;
     if (app.window.title != shownTitle) {
         shownTitle = app.window.title;
-        SetWindowTextA(app.shell.mainWindow, shownTitle.c_str());
+        // Straight to the window's own text: the frame's procedure takes
+        // ANSI messages, which would turn what the code page lacks into "?".
+        DefWindowProcW(app.shell.mainWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(shownTitle).c_str()));
     }
     if (app.view.statusBarVisible) UpdateStatusBarCaret();
     if (app.view.toolbarVisible) UpdateToolbarState();

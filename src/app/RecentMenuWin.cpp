@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/AppState.h"
+#include "core/WideText.h"
 #include "document/RecentFiles.h"
 #include "resources/ResourceIds.h"
 
@@ -14,16 +15,9 @@ namespace qf {
 
 namespace {
 
-// The ellipsis as the ANSI code page writes it (one character, 0x85 in the
-// Western code pages); three dots where the code page has none.
-std::string AnsiEllipsis() {
-    char bytes[8] = {};
-    BOOL usedDefault = FALSE;
-    const wchar_t ellipsis = 0x2026;
-    const int length = WideCharToMultiByte(CP_ACP, 0, &ellipsis, 1, bytes, sizeof bytes, nullptr, &usedDefault);
-    if (length <= 0 || usedDefault) return "...";
-    return std::string(bytes, static_cast<std::size_t>(length));
-}
+// The ellipsis character (U+2026) in UTF-8: the items are set with the wide
+// calls, so a path shows every character it holds.
+constexpr char kEllipsis[] = "\xE2\x80\xA6";
 
 }  // namespace
 
@@ -39,11 +33,9 @@ void UpdateRecentFilesMenu() {
         const HMENU recent = GetSubMenu(fileMenu, position);
         if (!recent || GetMenuState(recent, IDM_RECENT_CLEAR, MF_BYCOMMAND) == static_cast<UINT>(-1)) continue;
         for (int id = IDM_RECENT_FIRST; id <= IDM_RECENT_LAST; id++) DeleteMenu(recent, static_cast<UINT>(id), MF_BYCOMMAND);
-        const std::string ellipsis = AnsiEllipsis();
-        const auto isLeadByte = [](unsigned char byte) { return IsDBCSLeadByte(byte) != FALSE; };
         for (std::size_t i = 0; i < list.size() && i < kMaxRecentFiles; i++) {
-            const std::string text = RecentMenuText(i, list[i], ellipsis, isLeadByte);
-            InsertMenuA(recent, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING,
+            const std::wstring text = Wide(RecentMenuText(i, list[i], kEllipsis));
+            InsertMenuW(recent, static_cast<UINT>(i), MF_BYPOSITION | MF_STRING,
                         static_cast<UINT_PTR>(IDM_RECENT_FIRST + static_cast<int>(i)), text.c_str());
         }
         const UINT state = list.empty() ? MF_GRAYED : MF_ENABLED;

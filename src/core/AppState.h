@@ -83,6 +83,9 @@ struct AppState {
         FileStamp askedStamp;
         std::string stampPath;
         bool readOnly = false;
+        // Counts the editor's text changes (insertions and deletions), so a
+        // command can tell whether it changed anything.
+        unsigned long long textChanges = 0;
         // The recent-files list, most recent first (at most ten full paths).
         std::vector<std::string> recentFiles;
     } document;

@@ -20,7 +20,9 @@ public:
     QuietChanges(const QuietChanges &) = delete;
     QuietChanges &operator=(const QuietChanges &) = delete;
 
-    // The edit changed the text (it inserted or removed something).
+    // The edit changed the text (it inserted or removed something): said
+    // after a change has happened, so that an edit that fails before its
+    // first change counts as none.
     void Changed() { changed_ = true; }
 
 private:

@@ -31,6 +31,11 @@ public:
     void SetText(const std::string &text) const;
     int LineCount() const { return static_cast<int>((*this)(SCI_GETLINECOUNT)); }
 
+    // The editor catches its own failures to allocate memory and keeps them
+    // in its status, which nothing else reports: true when one happened since
+    // the status was last taken, which clears it.
+    bool TakeMemoryFailure() const;
+
     // How many messages went through the channel: tests count what an
     // operation costs with it.
     unsigned long long CallCount() const { return calls_; }

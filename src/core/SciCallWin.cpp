@@ -21,6 +21,12 @@ sptr_t SciCall::Call(unsigned message, uptr_t wParam, sptr_t lParam) const {
     return function_(pointer_, message, wParam, lParam);
 }
 
+bool SciCall::TakeMemoryFailure() const {
+    if ((*this)(SCI_GETSTATUS) != SC_STATUS_BADALLOC) return false;
+    (*this)(SCI_SETSTATUS, SC_STATUS_OK);
+    return true;
+}
+
 std::string SciCall::Text() const {
     // A text range rather than SCI_GETTEXT: zero bytes inside the text survive.
     const auto length = static_cast<size_t>(Length());

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/AppState.h"
+#include "core/MemoryFailure.h"
 #include "core/QuietChanges.h"
 #include "document/Conversions.h"
 #include "document/Document.h"
@@ -24,14 +25,24 @@ void ReplaceRunsInEditor(const std::vector<TextRun> &runs, std::string_view repl
     if (runs.empty()) return;
     const SciCall &sci = App().sci;
     const auto replaceLength = static_cast<Sci_Position>(replacement.size());
+    long long growth = 0, changed = 0;
+    for (const TextRun &run : runs) {
+        growth += replaceLength - static_cast<Sci_Position>(run.length);
+        changed += replaceLength + static_cast<Sci_Position>(run.length);
+    }
+    ReserveEditorRoom(growth, static_cast<long long>(runs.size()), changed);
     Sci_Position shift = 0;
     QuietChanges quiet;
-    quiet.Changed();
     sci(SCI_BEGINUNDOACTION);
     for (const TextRun &run : runs) {
         const auto start = static_cast<Sci_Position>(run.position) + shift;
         sci(SCI_SETTARGETRANGE, start, start + static_cast<Sci_Position>(run.length));
-        sci(SCI_REPLACETARGET, replaceLength, replacement.data());
+        // A replacement the editor had no memory for did not happen: the
+        // next ones would land in the wrong places.
+        if (sci(SCI_REPLACETARGET, replaceLength, replacement.data()) != replaceLength &&
+            sci(SCI_GETSTATUS) == SC_STATUS_BADALLOC)
+            break;
+        quiet.Changed();
         shift += replaceLength - static_cast<Sci_Position>(run.length);
     }
     sci(SCI_ENDUNDOACTION);
@@ -48,30 +59,37 @@ int TabWidth() { return static_cast<int>(App().sci(SCI_GETTABWIDTH)); }
 
 }  // namespace
 
+// Each conversion is undone whole, and says so, when memory runs out part way.
 void ConvertLineEnds(EolMode mode) {
     const SciCall &sci = App().sci;
     const int editorMode = EditorEolMode(mode);
-    {
+    const bool converted = RunWholeEdit([&] {
         // Every line end may change: the notices come as one.
         QuietChanges quiet;
         const auto *text = reinterpret_cast<const char *>(sci(SCI_GETCHARACTERPOINTER));
-        if (text && HasLineEndsOtherThan(std::string_view(text, static_cast<std::size_t>(sci.Length())), mode))
-            quiet.Changed();
+        const bool changes =
+            text && HasLineEndsOtherThan(std::string_view(text, static_cast<std::size_t>(sci.Length())), mode);
         sci(SCI_CONVERTEOLS, editorMode);
-    }
+        if (changes) quiet.Changed();
+    });
+    if (!converted) return;
     sci(SCI_SETEOLMODE, editorMode);
     ApplyEolMode(mode);
 }
 
 void ConvertTabsToSpaces() {
-    const int width = TabWidth();
-    const std::vector<TextRun> runs = TabRuns(EditorText(), width);
-    ReplaceRunsInEditor(runs, TabsAsSpaces(width));
+    RunWholeEdit([] {
+        const int width = TabWidth();
+        const std::vector<TextRun> runs = TabRuns(EditorText(), width);
+        ReplaceRunsInEditor(runs, TabsAsSpaces(width));
+    });
 }
 
 void ConvertSpacesToTabs() {
-    const std::vector<TextRun> runs = SpaceRuns(EditorText(), TabWidth());
-    ReplaceRunsInEditor(runs, "\t");
+    RunWholeEdit([] {
+        const std::vector<TextRun> runs = SpaceRuns(EditorText(), TabWidth());
+        ReplaceRunsInEditor(runs, "\t");
+    });
 }
 
 void ToggleReplaceBySpaces() {

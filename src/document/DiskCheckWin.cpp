@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "core/AppState.h"
+#include "core/WideText.h"
 #include "core/EditorIds.h"
 #include "document/DiskCheck.h"
 #include "document/FileCommands.h"
@@ -31,7 +32,7 @@ void ShowReadOnly(bool readOnly) {
 }
 
 int Ask(const std::string &text, UINT buttons) {
-    return MessageBoxA(App().shell.mainWindow, text.c_str(), kProgramTitle, buttons);
+    return MessageBoxUtf8(App().shell.mainWindow, text, kProgramTitle, buttons);
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ void SetEncoding(TextEncoding encoding);
 EolMode DetectEolMode();
 void ApplyEolMode(EolMode mode);
 
-// Shows an "Error" box owned by the frame.
+// Shows an "Error" box owned by the frame; the text is UTF-8 (it names files).
 void ShowError(const std::string &text);
 
 }  // namespace qf

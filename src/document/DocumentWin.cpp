@@ -3,6 +3,8 @@
 
 #include "core/AppState.h"
 #include "core/BackgroundColouring.h"
+#include "core/MemoryFailure.h"
+#include "core/WideText.h"
 #include "document/Codec.h"
 #include "document/DiskCheck.h"
 #include "document/EolDetect.h"
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace qf {
 
@@ -28,7 +31,7 @@ int CodePageOf(TextEncoding encoding) { return encoding == TextEncoding::Ansi ? 
 }  // namespace
 
 void ShowError(const std::string &text) {
-    MessageBoxA(App().shell.mainWindow, text.c_str(), "Error", MB_OK | MB_ICONERROR);
+    MessageBoxUtf8(App().shell.mainWindow, text, "Error", MB_OK | MB_ICONERROR);
 }
 
 FileContent ReadDocumentFile(const std::string &path) {
@@ -52,7 +55,14 @@ FileContent ReadDocumentFile(const std::string &path) {
         ShowError("Cannot open \"" + path + "\":\n" + file->error());
         return {LoadOutcome::Unreadable, {}, nullptr, {}};
     }
-    FileContent content{LoadOutcome::Loaded, DecodeFileBuffer(std::move(head)), nullptr, {}};
+    FileContent content{LoadOutcome::Loaded, {}, nullptr, {}};
+    try {
+        content.decoded = DecodeFileBuffer(std::move(head));
+    } catch (const std::bad_alloc &) {
+        // Nothing has reached the editor yet: the document stays as it was.
+        ShowError("Cannot open \"" + path + "\":\n" + kNotEnoughMemoryToOpen);
+        return {LoadOutcome::Unreadable, {}, nullptr, {}};
+    }
     // UCS-2 text grows by half again when it becomes UTF-8.
     if (!TextSizeFits(content.decoded.text.size())) {
         ShowError("Cannot open \"" + path + "\":\nThe text is too large to hold.");
@@ -73,24 +83,55 @@ bool ShowDocumentText(FileContent &content, std::string &error) {
     const std::size_t expected = text.size() + (content.rest ? content.rest->remaining() : 0);
     // Room for the whole text and its lines at once, rather than growing (and
     // copying) step by step, and room to type and to save in afterwards.
-    if (expected > 0) {
-        app.sci(SCI_ALLOCATE, expected + kLoadRoomToGrow);
-        app.sci(SCI_ALLOCATELINES, EstimateLineCount(text, expected));
-    }
-    if (!text.empty()) app.sci(SCI_APPENDTEXT, text.size(), text.data());
-    std::string().swap(text);
+    // The editor only notes that it ran out of memory: each step that can
+    // take a big block is checked, and a load that did not finish is no load.
+    app.sci.TakeMemoryFailure();
     bool complete = true;
+    const auto editorHadMemory = [&] {
+        if (!app.sci.TakeMemoryFailure()) return true;
+        complete = false;
+        error = kNotEnoughMemoryToOpen;
+        return false;
+    };
+    if (expected > 0) {
+        bool room = false;
+        try {
+            room = EnsureEditorRoom(expected + kLoadRoomToGrow);
+        } catch (const std::bad_alloc &) {
+        }
+        if (!room) {
+            // The editor's document may be unsound after its own failure:
+            // a fresh one takes its place (the load leaves it empty anyway).
+            ReplaceDamagedDocument();
+            complete = false;
+            error = kNotEnoughMemoryToOpen;
+        } else {
+            app.sci(SCI_ALLOCATELINES, EstimateLineCount(text, expected));
+            editorHadMemory();
+        }
+    }
+    if (complete && !text.empty()) {
+        app.sci(SCI_APPENDTEXT, text.size(), text.data());
+        editorHadMemory();
+    }
+    std::string().swap(text);
     bool utf8WithoutMark = false;
     if (content.rest) {
         const bool scanning = content.decoded.encoding == TextEncoding::Ansi;
         std::string piece;
         while (complete && !content.rest->AtEnd()) {
             piece.clear();
-            complete = content.rest->ReadInto(piece, kLoadPieceBytes);
-            if (complete && scanning && !content.scan.Rejected()) content.scan.Feed(piece);
-            if (complete && !piece.empty()) app.sci(SCI_APPENDTEXT, piece.size(), piece.data());
+            if (!content.rest->ReadInto(piece, kLoadPieceBytes)) {
+                complete = false;
+                error = content.rest->error();
+                break;
+            }
+            if (scanning && !content.scan.Rejected()) content.scan.Feed(piece);
+            if (!piece.empty()) {
+                app.sci(SCI_APPENDTEXT, piece.size(), piece.data());
+                editorHadMemory();
+            }
         }
-        if (!complete) error = content.rest->error();
         content.rest.reset();
         utf8WithoutMark = complete && scanning && content.scan.IsUtf8Text();
     }
@@ -126,11 +167,14 @@ bool RangeOfBuffer(sptr_t start, sptr_t count, std::string_view &range) {
     return bytes != nullptr;
 }
 
-// The whole text as one block (the editor moves its gap to the end for it).
-std::string_view WholeBuffer() {
+// The whole text as one block (the editor moves its gap to the end for it,
+// which can take memory). False when the editor gives no pointer.
+bool WholeBuffer(std::string_view &whole) {
     const auto length = static_cast<std::size_t>(App().sci.Length());
     const auto *bytes = reinterpret_cast<const char *>(App().sci(SCI_GETCHARACTERPOINTER));
-    return bytes ? std::string_view(bytes, length) : std::string_view();
+    if (App().sci.TakeMemoryFailure() || (!bytes && length > 0)) return false;
+    whole = bytes ? std::string_view(bytes, length) : std::string_view();
+    return true;
 }
 
 }  // namespace
@@ -144,6 +188,9 @@ bool SaveDocument() {
     const TextEncoding encoding = app.document.encoding;
     std::string converted;
     std::string_view pieces[3] = {ByteOrderMark(encoding)};
+    // Without memory for the text's pointer or its encoded copy nothing is
+    // written: an empty or partial text must never replace the file.
+    bool haveText = true;
     if (KeepsTextBytes(encoding)) {
         // The two runs on either side of the editor's gap, as they lie: the
         // text as one block would first move the gap to the end, copying
@@ -151,19 +198,29 @@ bool SaveDocument() {
         const sptr_t length = app.sci.Length();
         const sptr_t gap = std::clamp<sptr_t>(app.sci(SCI_GETGAPPOSITION), 0, length);
         if (!RangeOfBuffer(0, gap, pieces[1]) || !RangeOfBuffer(gap, length - gap, pieces[2])) {
-            pieces[1] = WholeBuffer();
+            haveText = WholeBuffer(pieces[1]);
             pieces[2] = {};
         }
     } else {
-        converted = EncodeText(WholeBuffer(), encoding);
+        std::string_view whole;
+        haveText = WholeBuffer(whole);
+        try {
+            if (haveText) converted = EncodeText(whole, encoding);
+        } catch (const std::bad_alloc &) {
+            haveText = false;
+        }
         pieces[0] = converted;
+    }
+    if (!haveText) {
+        ShowError("Cannot save \"" + app.document.filePath + "\":\n" + kNotEnoughMemoryToSave);
+        return false;
     }
     const WriteResult written = WriteFileReplacing(app.document.filePath, pieces);
     if (!written.ok) {
         if (written.readOnly) {
             // The way out of a read-only file: the same text under another name.
             const std::string question = ReadOnlySaveQuestion(app.document.filePath);
-            if (MessageBoxA(app.shell.mainWindow, question.c_str(), "Error", MB_YESNO | MB_ICONWARNING) == IDYES)
+            if (MessageBoxUtf8(app.shell.mainWindow, question, "Error", MB_YESNO | MB_ICONWARNING) == IDYES)
                 return SaveAsCommand();
             return false;
         }

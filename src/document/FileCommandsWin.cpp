@@ -5,6 +5,8 @@
 #include <commdlg.h>
 
 #include "core/AppState.h"
+#include "core/WideText.h"
+#include "core/MemoryFailure.h"
 #include "core/EditorIds.h"
 #include "document/CommandLineFile.h"
 #include "document/DiskCheck.h"
@@ -28,8 +30,12 @@ constexpr char kFileFilter[] =
     "Header Files (*.h)\0*.h*\0"
     "Resource Scripts (*.rc)\0*.rc\0";
 
+// Cut to the field, never inside a UTF-8 character.
 std::string Bounded(std::string text, size_t field) {
-    if (text.size() > field - 1) text.resize(field - 1);
+    if (text.size() <= field - 1) return text;
+    std::size_t end = field - 1;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
     return text;
 }
 
@@ -49,19 +55,26 @@ void MarkUnmodified() {
 // that a long name is never cut nor refused by the dialog.
 constexpr std::size_t kDialogNameSize = 32768;
 
-OPENFILENAMEA FileDialog(std::string &name) {
-    name.resize(kDialogNameSize, '\0');
-    OPENFILENAMEA dialog{};
-    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+// The wide dialogs, so that a name holds any character; the filter is the
+// same text (ASCII) with its zeros.
+const wchar_t *WideFileFilter() {
+    static const std::wstring filter(kFileFilter, kFileFilter + sizeof kFileFilter);
+    return filter.c_str();
+}
+
+OPENFILENAMEW FileDialog(std::wstring &name) {
+    name.resize(kDialogNameSize, L'\0');
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
     dialog.hwndOwner = App().shell.mainWindow;
-    dialog.lpstrFilter = kFileFilter;
+    dialog.lpstrFilter = WideFileFilter();
     dialog.nFilterIndex = 1;
     dialog.lpstrFile = name.data();
     dialog.nMaxFile = static_cast<DWORD>(name.size());
     return dialog;
 }
 
-std::string ChosenName(const std::string &field) { return std::string(field.c_str()); }
+std::string ChosenName(const std::wstring &field) { return Utf8(field.c_str()); }
 
 }  // namespace
 
@@ -79,8 +92,9 @@ bool AskToSave() {
     const int answer = MessageBoxA(app.shell.mainWindow, kAskToSaveText, kAskToSaveCaption, MB_YESNOCANCEL);
     if (answer == IDCANCEL) return false;
     if (answer == IDNO) return true;
-    // Yes: go on only when the text really was saved.
-    if (app.document.filePath.empty()) return SaveAsCommand();
+    // Yes: go on only when the text really was saved. A damaged text is
+    // never written over its file.
+    if (app.document.filePath.empty() || DocumentDamaged()) return SaveAsCommand();
     if (!SaveDocument()) return false;
     MarkUnmodified();
     return true;
@@ -89,6 +103,7 @@ bool AskToSave() {
 void NewDocument() {
     AppState &app = App();
     if (!AskToSave()) return;
+    ReplaceDamagedDocument();
     ApplyProfile(Language::Off);
     // The editor's notice of the cleared text resizes the line-number margin.
     app.sci(SCI_CLEARALL);
@@ -134,6 +149,7 @@ void OpenFileAtPath(const std::string &path, FileOrigin origin) {
         ShowError("Cannot open \"" + path + "\":\nThe file is not there.");
         return;
     }
+    ReplaceDamagedDocument();
     app.document.filePath = path;
     RememberFileStamp(path, stamp);
     SelectLanguageForExtension(ExtensionOf(path));
@@ -155,16 +171,17 @@ void OpenFileAtPath(const std::string &path, FileOrigin origin) {
 
 void OpenDocument() {
     if (!AskToSave()) return;
-    std::string name;
-    OPENFILENAMEA dialog = FileDialog(name);
+    std::wstring name;
+    OPENFILENAMEW dialog = FileDialog(name);
     dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST;
-    if (!GetOpenFileNameA(&dialog)) return;
+    if (!GetOpenFileNameW(&dialog)) return;
     OpenFileAtPath(ChosenName(name), FileOrigin::Chosen);
 }
 
 void SaveCommand() {
-    // The toolbar's Save still works on an untitled document: it asks for a name.
-    if (App().document.filePath.empty()) {
+    // The toolbar's Save still works on an untitled document: it asks for a
+    // name, as it does for a damaged text (never written over its file).
+    if (App().document.filePath.empty() || DocumentDamaged()) {
         SaveAsCommand();
         return;
     }
@@ -173,10 +190,10 @@ void SaveCommand() {
 
 bool SaveAsCommand() {
     AppState &app = App();
-    std::string field = app.document.filePath;
-    OPENFILENAMEA dialog = FileDialog(field);
+    std::wstring field = Wide(app.document.filePath);
+    OPENFILENAMEW dialog = FileDialog(field);
     dialog.Flags = OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_OVERWRITEPROMPT;
-    if (!GetSaveFileNameA(&dialog)) return false;
+    if (!GetSaveFileNameW(&dialog)) return false;
     const std::string name = ChosenName(field);
     const std::string previous = app.document.filePath;
     app.document.filePath = name;
@@ -200,15 +217,26 @@ bool ReloadFromDisk() {
     const sptr_t firstVisible = app.sci(SCI_GETFIRSTVISIBLELINE);
     const FileStamp stamp = StatFile(path);
     FileContent content = ReadDocumentFile(path);
-    if (content.outcome == LoadOutcome::Unreadable) return false;
+    if (content.outcome == LoadOutcome::Unreadable) {
+        // The text stays, and it is now the only copy: Save and Exit must
+        // treat it as changed (a folder in the file's place, a file that
+        // cannot be read any more).
+        RememberFileStamp(path, stamp);
+        MarkModified();
+        return false;
+    }
     if (content.outcome == LoadOutcome::Missing) {
         // Nothing to read: said once, and the text stays to be saved again.
-        MessageBoxA(app.shell.mainWindow, GoneFromDiskNotice(path).c_str(), kProgramTitle, MB_OK | MB_ICONWARNING);
+        MessageBoxUtf8(app.shell.mainWindow, GoneFromDiskNotice(path), kProgramTitle, MB_OK | MB_ICONWARNING);
         RememberFileStamp(path, stamp);
         MarkModified();
         return false;
     }
     RememberFileStamp(path, stamp);
+    if (DocumentDamaged()) {
+        ReplaceDamagedDocument();
+        ApplyProfile(app.document.language);
+    }
     std::string error;
     if (!ShowDocumentText(content, error)) {
         DropPartialLoad(path, error);
@@ -226,8 +254,8 @@ void ReloadCommand() {
     AppState &app = App();
     if (app.document.filePath.empty()) return;
     if (app.document.modified &&
-        MessageBoxA(app.shell.mainWindow, ReloadModifiedQuestion(app.document.filePath).c_str(), kProgramTitle,
-                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
+        MessageBoxUtf8(app.shell.mainWindow, ReloadModifiedQuestion(app.document.filePath), kProgramTitle,
+                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) != IDYES) {
         NoteChangeAsked();
         return;
     }

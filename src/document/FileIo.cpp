@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/MemoryFailure.h"
+#include "core/WideText.h"
 #include "document/FileLimits.h"
 
 namespace qf {
@@ -52,14 +54,15 @@ private:
     HANDLE handle_;
 };
 
+// The system's reason, as UTF-8 like every text that names a file.
 std::string SystemMessage(DWORD code) {
-    char *buffer = nullptr;
+    wchar_t *buffer = nullptr;
     const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<LPSTR>(&buffer), 0, nullptr);
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
     std::string text;
     if (buffer != nullptr) {
-        text.assign(buffer, length);
+        text = Utf8(std::wstring_view(buffer, length));
         LocalFree(buffer);
     }
     while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
@@ -73,35 +76,18 @@ std::string LastErrorMessage() { return SystemMessage(GetLastError()); }
 constexpr wchar_t kLongPrefix[] = L"\\\\?\\";
 constexpr wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
 
-std::wstring Widen(const std::string &text) {
-    if (text.empty()) return {};
-    const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(units), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
-    return wide;
-}
-
-std::string Narrow(const std::wstring &wide) {
-    if (wide.empty()) return {};
-    const int bytes =
-        WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<std::size_t>(bytes), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), text.data(), bytes, nullptr, nullptr);
-    return text;
-}
-
 // The path as the user knows it, for messages.
 std::string ShownPath(const std::wstring &path) {
-    if (path.rfind(kLongUncPrefix, 0) == 0) return "\\\\" + Narrow(path.substr(8));
-    if (path.rfind(kLongPrefix, 0) == 0) return Narrow(path.substr(4));
-    return Narrow(path);
+    if (path.rfind(kLongUncPrefix, 0) == 0) return "\\\\" + Utf8(path.substr(8));
+    if (path.rfind(kLongPrefix, 0) == 0) return Utf8(path.substr(4));
+    return Utf8(path);
 }
 
-// Every name the program holds is an ANSI name; the file calls take its
-// wide, full, long-path form, so that a path longer than the ANSI calls
-// accept (or one that becomes so with a temporary name beside it) still works.
+// Every name the program holds is UTF-8; the file calls take its wide, full,
+// long-path form, so that a path longer than the short form allows (or one
+// that becomes so with a temporary name beside it) still works.
 std::wstring LongPath(const std::string &path) {
-    const std::wstring wide = Widen(path);
+    const std::wstring wide = Wide(path);
     if (wide.empty() || wide.rfind(kLongPrefix, 0) == 0) return wide;
     const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
     if (needed == 0) return wide;
@@ -300,7 +286,7 @@ bool ReadableFile::ReadInto(std::string &out, std::size_t count) {
     try {
         out.resize(start + count);
     } catch (const std::exception &) {
-        error_ = "There is not enough memory to hold the file.";
+        error_ = kNotEnoughMemoryToOpen;
         return false;
     }
     std::size_t done = 0;

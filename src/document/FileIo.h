@@ -69,7 +69,7 @@ struct WriteResult {
 // file is removed on failure, unless the target itself was lost on the way,
 // in which case it is put in the target's place or, failing that, kept and
 // named in the error.
-// Names are ANSI names of any length: the file calls take their long-path form.
+// Names are UTF-8 names of any length: the file calls take their long-path form.
 WriteResult WriteFileReplacing(const std::string &path, std::string_view bytes);
 // The same for bytes in pieces, written one after the other (a mark and the
 // text, say), so that the caller need not join them into one copy.

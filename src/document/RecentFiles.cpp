@@ -9,16 +9,26 @@ namespace {
 
 char AsciiLower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
-// Byte offsets of the characters of text, with the end as the last entry.
-std::vector<std::size_t> CharacterStarts(std::string_view text, const LeadBytePredicate &isLeadByte) {
+bool IsContinuationByte(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Byte offsets of the UTF-8 characters of text, with the end as the last entry.
+std::vector<std::size_t> CharacterStarts(std::string_view text) {
     std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < text.size();) {
-        starts.push_back(i);
-        const bool twoBytes = isLeadByte && isLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
-        i += twoBytes ? 2 : 1;
-    }
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!IsContinuationByte(text[i]) || i == 0) starts.push_back(i);
     starts.push_back(text.size());
     return starts;
+}
+
+// How many UTF-16 units the UTF-8 text takes: two for a four-byte character.
+std::size_t Utf16Length(std::string_view text) {
+    std::size_t units = 0;
+    for (char byte : text) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (!IsContinuationByte(byte)) ++units;
+        if (value >= 0xF0) ++units;
+    }
+    return units;
 }
 
 std::string DoubleAmpersands(std::string_view text) {
@@ -53,7 +63,7 @@ void AddRecentFile(std::vector<std::string> &list, std::string_view path) {
 }
 
 bool IsStorableRecentPath(std::string_view text) {
-    if (text.size() < 3 || text.size() > kMaxRecentPathLength) return false;
+    if (text.size() < 3 || Utf16Length(text) > kMaxRecentPathLength) return false;
     for (char ch : text) {
         if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7F) return false;
     }
@@ -75,8 +85,8 @@ std::vector<std::string> RecentListFromStored(const std::vector<std::string> &st
     return list;
 }
 
-std::string RecentMenuPath(std::string_view path, std::string_view ellipsis, const LeadBytePredicate &isLeadByte) {
-    const std::vector<std::size_t> starts = CharacterStarts(path, isLeadByte);
+std::string RecentMenuPath(std::string_view path, std::string_view ellipsis) {
+    const std::vector<std::size_t> starts = CharacterStarts(path);
     const std::size_t characters = starts.size() - 1;
     if (characters <= kRecentMenuPathLength) return DoubleAmpersands(path);
     // The drive or share at the front and the file name at the back tell the
@@ -88,10 +98,9 @@ std::string RecentMenuPath(std::string_view path, std::string_view ellipsis, con
     return DoubleAmpersands(head) + std::string(ellipsis) + DoubleAmpersands(tail);
 }
 
-std::string RecentMenuText(std::size_t index, std::string_view path, std::string_view ellipsis,
-                           const LeadBytePredicate &isLeadByte) {
+std::string RecentMenuText(std::size_t index, std::string_view path, std::string_view ellipsis) {
     const std::string number = index + 1 < 10 ? "&" + std::to_string(index + 1) : "1&0";
-    return number + " " + RecentMenuPath(path, ellipsis, isLeadByte);
+    return number + " " + RecentMenuPath(path, ellipsis);
 }
 
 }  // namespace qf

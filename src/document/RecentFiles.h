@@ -30,7 +30,8 @@ void AddRecentFile(std::vector<std::string> &list, std::string_view path);
 void RemoveRecentFile(std::vector<std::string> &list, std::string_view path);
 
 // A stored value worth keeping: a full path ("C:\..." or "\\server\...") of
-// printable characters, not longer than the file calls take.
+// printable characters, not longer than the file calls take (counted in
+// the UTF-16 units they take; paths are UTF-8 here).
 bool IsStorableRecentPath(std::string_view text);
 
 // The list made from the stored values Recent1..Recent10 in order: values
@@ -38,19 +39,14 @@ bool IsStorableRecentPath(std::string_view text);
 // entry of the same file.
 std::vector<std::string> RecentListFromStored(const std::vector<std::string> &stored);
 
-// Tells whether a byte opens a two-byte character in the ANSI code page; the
-// shortening never cuts such a character in two.
-using LeadBytePredicate = std::function<bool(unsigned char)>;
-
-// The path as a menu shows it: at most kRecentMenuPathLength characters,
-// the middle replaced by ellipsis when longer (the first 20 characters, the
-// ellipsis, the last 39), with "&" doubled so that it is no access key.
-std::string RecentMenuPath(std::string_view path, std::string_view ellipsis,
-                           const LeadBytePredicate &isLeadByte = {});
+// The path (UTF-8) as a menu shows it: at most kRecentMenuPathLength
+// characters, the middle replaced by ellipsis when longer (the first 20
+// characters, the ellipsis, the last 39), with "&" doubled so that it is no
+// access key. A character is never cut in two.
+std::string RecentMenuPath(std::string_view path, std::string_view ellipsis);
 
 // The item text: "&1 path" .. "&9 path", then "1&0 path".
-std::string RecentMenuText(std::size_t index, std::string_view path, std::string_view ellipsis,
-                           const LeadBytePredicate &isLeadByte = {});
+std::string RecentMenuText(std::size_t index, std::string_view path, std::string_view ellipsis);
 
 }  // namespace qf
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/AppState.h"
+#include "core/WideText.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
 #include "settings/SettingsStore.h"
@@ -15,23 +16,26 @@ namespace qf {
 
 void LoadRecentFiles() {
     std::vector<std::string> stored;
+    // One character more than a path may hold: a longer value reads as too
+    // long and is left out, never taken cut short.
     for (const char *name : settings::kRecentFileValues)
-        stored.push_back(SettingsStore::ReadText(SettingsKey, name, kMaxRecentPathLength));
+        stored.push_back(SettingsStore::ReadUtf8Text(SettingsKey, name, kMaxRecentPathLength + 1));
     App().document.recentFiles = RecentListFromStored(stored);
 }
 
 void SaveRecentFiles() {
     const std::vector<std::string> &list = App().document.recentFiles;
     for (std::size_t i = 0; i < kMaxRecentFiles; i++)
-        SettingsStore::WriteText(SettingsKey, settings::kRecentFileValues[i], i < list.size() ? list[i] : std::string());
+        SettingsStore::WriteUtf8Text(SettingsKey, settings::kRecentFileValues[i], i < list.size() ? list[i] : std::string());
 }
 
 void NoteRecentFile(const std::string &path) {
     // A name from the command line may be relative: the list keeps full paths.
-    std::string full(GetFullPathNameA(path.c_str(), 0, nullptr, nullptr), '\0');
-    const DWORD length = full.empty() ? 0 : GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    const std::wstring name = Wide(path);
+    std::wstring full(GetFullPathNameW(name.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length = full.empty() ? 0 : GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     full.resize(length > 0 && length < full.size() ? length : 0);
-    const std::string &entry = full.empty() ? path : full;
+    const std::string entry = full.empty() ? path : Utf8(full);
     if (IsStorableRecentPath(entry)) AddRecentFile(App().document.recentFiles, entry);
 }
 
@@ -39,7 +43,7 @@ void OpenRecentFile(std::size_t index) {
     AppState &app = App();
     if (index >= app.document.recentFiles.size()) return;
     const std::string path = app.document.recentFiles[index];
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         // Said before the unsaved-changes question: nothing would be opened.
         RemoveRecentFile(app.document.recentFiles, path);

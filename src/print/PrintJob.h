@@ -18,8 +18,8 @@ void PrintDocument(HWND owner);
 // failure in a message box. Deletes the device context at the end.
 void StartPrintJob(PRINTDLGA &request);
 
-// Expands a header or footer template in place with today's date and time and
-// the name of the file last opened through the Open dialog.
+// Expands a header or footer template (UTF-8) in place with today's date and
+// time and the name of the file last opened through the Open dialog, as UTF-8.
 bool ExpandTemplate(char *buffer, std::size_t bufferSize, TemplateLayout *layout);
 
 // What the last print job did, for the status bar and for tests.

@@ -11,6 +11,7 @@
 
 #include "core/WindowRefresh.h"
 #include "core/AppState.h"
+#include "core/WideText.h"
 #include "core/EditorIds.h"
 #include "print/DateTimeText.h"
 #include "print/PageLayout.h"
@@ -35,6 +36,11 @@ ExpandedLine ReadExpandedLine(const char *name) {
     const std::size_t length = SettingsStore::ReadValue(PageSetupKey, name, line.text.data(), line.text.size() - 1);
     if (length == 0) return line;
     line.text[length] = '\0';
+    // The line is expanded as UTF-8, the form of the file name it may hold:
+    // the stored template is text of the ANSI code page.
+    const std::string utf8 = Utf8FromAnsi(line.text.data());
+    line.text.fill('\0');
+    utf8.copy(line.text.data(), std::min(utf8.size(), line.text.size() - 1));
     line.present = ExpandTemplate(line.text.data(), line.text.size(), &line.layout);
     return line;
 }
@@ -137,11 +143,13 @@ void DrawLine(HDC dc, HFONT font, const ExpandedLine &line, const PixelBox &band
     const HGDIOBJ previous = SelectObject(dc, font);
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkMode(dc, TRANSPARENT);
+    // Drawn with the wide calls: the file name shows every character it holds.
+    const std::wstring wide = Wide(text);
     SIZE size = {};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
     const RECT clip{band.left, band.top, band.right, band.bottom};
-    ExtTextOutA(dc, AlignedLeft(band, size.cx, line.layout.alignment), band.top, ETO_CLIPPED, &clip, text.c_str(),
-                static_cast<UINT>(text.size()), nullptr);
+    ExtTextOutW(dc, AlignedLeft(band, size.cx, line.layout.alignment), band.top, ETO_CLIPPED, &clip, wide.c_str(),
+                static_cast<UINT>(wide.size()), nullptr);
     SelectObject(dc, previous);
 }
 
@@ -163,11 +171,11 @@ public:
         const int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
         SelectObject(dc_, previousFont);
 
-        DOCINFOA document = {};
+        DOCINFOW document = {};
         document.cbSize = sizeof document;
-        const std::string name = app.document.openedFileName.empty() ? std::string("Quillforge") : app.document.openedFileName;
+        const std::wstring name = Wide(app.document.openedFileName.empty() ? std::string("Quillforge") : app.document.openedFileName);
         document.lpszDocName = name.c_str();
-        if (StartDocA(dc_, &document) <= 0) {
+        if (StartDocW(dc_, &document) <= 0) {
             lastJob.failed = true;
             MessageBoxA(nullptr, "Can't start printer document", "Error", MB_OK);
             return;
@@ -283,8 +291,9 @@ private:
 }  // namespace
 
 bool ExpandTemplate(char *buffer, std::size_t bufferSize, TemplateLayout *layout) {
-    const std::string date = DateText();
-    const std::string time = TimeText();
+    // As UTF-8, like the file name and the template (see ReadExpandedLine).
+    const std::string date = Utf8FromAnsi(DateText());
+    const std::string time = Utf8FromAnsi(TimeText());
     return ExpandTemplate(buffer, bufferSize, layout, TemplateInserts{date, time, App().document.openedFileName});
 }
 

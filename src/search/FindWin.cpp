@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/AppState.h"
+#include "core/MemoryFailure.h"
 #include "core/QuietChanges.h"
 #include "search/SearchRules.h"
 
@@ -124,7 +125,9 @@ void HandleFindMessage(LPARAM lParam) {
     else if (request->Flags & FR_REPLACE)
         ReplaceSelection();
     else if (request->Flags & FR_REPLACEALL) {
-        const unsigned long count = ReplaceAll(*request);
+        unsigned long count = 0;
+        // Out of memory part way: undone whole, and said instead of the count.
+        if (!RunWholeEdit([&] { count = ReplaceAll(*request); })) return;
         if (count > 0) MessageBoxA(App().search.findDialog, WordsReplacedText(count).c_str(), "Done", MB_OK);
     }
 }
@@ -181,13 +184,23 @@ unsigned long ReplaceAll(const FINDREPLACEA &request) {
     // removed, so the editor's gap moves forward only; one undo step.
     const std::string replacement = ForEditor(app.search.replaceText);
     const Sci_Position replaceLength = static_cast<Sci_Position>(replacement.size());
+    long long growth = 0, changed = 0;
+    for (const Match &match : matches) {
+        growth += replaceLength - (match.end - match.start);
+        changed += replaceLength + (match.end - match.start);
+    }
+    ReserveEditorRoom(growth, static_cast<long long>(matches.size()), changed);
     Sci_Position shift = 0;
     QuietChanges quiet;
-    quiet.Changed();
     sci(SCI_BEGINUNDOACTION);
     for (const Match &match : matches) {
         sci(SCI_SETTARGETRANGE, match.start + shift, match.end + shift);
-        sci(SCI_REPLACETARGET, replaceLength, replacement.c_str());
+        // A replacement the editor had no memory for did not happen: the
+        // next ones would land in the wrong places.
+        if ((sci(SCI_REPLACETARGET, replaceLength, replacement.c_str()) != replaceLength || replaceLength == 0) &&
+            sci(SCI_GETSTATUS) == SC_STATUS_BADALLOC)
+            break;
+        quiet.Changed();
         shift += replaceLength - (match.end - match.start);
     }
     sci(SCI_ENDUNDOACTION);

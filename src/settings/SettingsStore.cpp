@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/WideText.h"
 #include "settings/RegistryKey.h"
 
 namespace qf {
@@ -134,10 +135,11 @@ std::uint32_t SettingsStore::ReadNumber(StoreKey key, const char *name) {
 
 bool SettingsStore::WriteText(StoreKey key, const char *name, const char *text,
                               std::size_t length) {
-    // The registry looks at the byte behind the text; a copy makes sure that
-    // byte belongs to us.
+    // A text value counts its terminating zero, as the registry asks of
+    // REG_SZ (an empty text is the zero alone); the copy gives the text its
+    // zero whatever follows it in the caller's buffer.
     const std::string copy = text ? std::string(text, length) : std::string();
-    return Write(key, name, REG_SZ, copy.c_str(), copy.size());
+    return Write(key, name, REG_SZ, copy.c_str(), copy.size() + 1);
 }
 
 bool SettingsStore::WriteNumber(StoreKey key, const char *name, std::uint32_t value) {
@@ -147,6 +149,60 @@ bool SettingsStore::WriteNumber(StoreKey key, const char *name, std::uint32_t va
 bool SettingsStore::WriteBytes(StoreKey key, const char *name, const void *data,
                                std::size_t length) {
     return Write(key, name, REG_BINARY, data, length);
+}
+
+namespace {
+
+std::wstring WideName(const char *name) { return std::wstring(name, name + std::strlen(name)); }
+
+// The value's UTF-16 units when the key holds it as REG_SZ; present tells
+// whether the key holds the value at all.
+std::optional<std::wstring> QueryWideText(HKEY key, const std::wstring &name, bool &present) {
+    present = false;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        DWORD size = 0, type = REG_NONE;
+        if (RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS) return std::nullopt;
+        present = true;
+        if (type != REG_SZ) return std::nullopt;
+        std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+        DWORD read = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+        const LONG result = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<BYTE *>(text.data()), &read);
+        if (result == ERROR_MORE_DATA) continue;
+        if (result != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+        text.resize(std::min<std::size_t>(read / sizeof(wchar_t), text.size()));
+        // Ended at its first zero: a value stored without one reads the same.
+        const std::size_t zero = text.find(L'\0');
+        if (zero != std::wstring::npos) text.resize(zero);
+        return text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string SettingsStore::ReadUtf8Text(StoreKey key, const char *name, std::size_t maxLength) {
+    const char *path = settings::KeyPath(key);
+    const std::wstring wideName = WideName(name);
+    std::optional<std::wstring> text;
+    bool present = false;
+    if (const RegistryKey user = RegistryKey::OpenOrCreate(HKEY_CURRENT_USER, path)) text = QueryWideText(user.get(), wideName, present);
+    if (!present) {
+        if (const RegistryKey machine = RegistryKey::OpenForReading(HKEY_LOCAL_MACHINE, path))
+            text = QueryWideText(machine.get(), wideName, present);
+    }
+    if (!text) return {};
+    if (text->size() > maxLength) text->resize(maxLength);
+    return Utf8(*text);
+}
+
+bool SettingsStore::WriteUtf8Text(StoreKey key, const char *name, std::string_view text) {
+    const std::wstring wide = Wide(text);
+    const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);  // with the terminating zero
+    if (bytes > std::numeric_limits<DWORD>::max()) return false;
+    const RegistryKey user = RegistryKey::OpenOrCreate(HKEY_CURRENT_USER, settings::KeyPath(key));
+    if (!user) return false;
+    return RegSetValueExW(user.get(), WideName(name).c_str(), 0, REG_SZ, reinterpret_cast<const BYTE *>(wide.c_str()),
+                          static_cast<DWORD>(bytes)) == ERROR_SUCCESS;
 }
 
 std::string SettingsStore::ReadText(StoreKey key, const char *name, std::size_t maxLength) {

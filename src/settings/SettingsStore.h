@@ -42,11 +42,19 @@ public:
     // Creates the user's key when it does not exist yet.
     static std::uint32_t ReadNumber(StoreKey key, const char *name);
 
-    // Texts are stored without a terminating zero: length excludes it.
+    // length excludes the terminating zero; the stored value holds the text
+    // and one zero byte (a value stored without it still reads the same).
     // The writes return true only when the value was stored.
     static bool WriteText(StoreKey key, const char *name, const char *text, std::size_t length);
     static bool WriteNumber(StoreKey key, const char *name, std::uint32_t value);
     static bool WriteBytes(StoreKey key, const char *name, const void *data, std::size_t length);
+
+    // A text value read and written through the wide registry calls, as
+    // UTF-8: any character survives, and the stored value is the same REG_SZ
+    // an ANSI reader reads in its code page. The read takes at most maxLength
+    // characters (UTF-16 units); empty when absent.
+    static std::string ReadUtf8Text(StoreKey key, const char *name, std::size_t maxLength);
+    static bool WriteUtf8Text(StoreKey key, const char *name, std::string_view text);
 
     // ---- Conveniences over the seven ----
 

@@ -34,30 +34,45 @@ std::size_t LineStarts::LineOf(std::uint64_t offset) const {
 }
 
 void LineScanner::Scan(std::string_view bytes, std::vector<std::uint64_t> &starts) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        const char *feed = static_cast<const char *>(std::memchr(bytes.data() + at, '\n', bytes.size() - at));
-        const std::size_t end = feed ? static_cast<std::size_t>(feed - bytes.data()) : bytes.size();
-        // Most lines hold no tab, carriage return or zero byte before their
-        // line end: they take a column a byte, counted without looking at
-        // each byte on its own. (A carriage return takes no column.)
-        std::size_t last = end;
-        if (last > at && bytes[last - 1] == '\r') --last;
-        std::size_t controls = 0;
-        for (std::size_t i = at; i < last; ++i) controls += static_cast<unsigned char>(bytes[i]) <= '\r';
+    std::size_t at = 0;
+    if (returnPending_ && !bytes.empty()) {
+        // The CR that ended the last bytes: with a line feed after it the
+        // line ends after that feed.
+        returnPending_ = false;
+        at = bytes[0] == '\n' ? 1 : 0;
+        starts.push_back(offset_ + at);
+        column_ = 0;
+    }
+    while (at < bytes.size()) {
+        // Most lines hold no tab or zero byte before their line end: they
+        // take a column a byte, counted without looking at each byte on its own.
+        std::size_t end = at, controls = 0;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') {
+            controls += static_cast<unsigned char>(bytes[end]) < '\r';
+            ++end;
+        }
         if (controls == 0) {
-            column_ = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(column_) + (last - at), kMostColumns));
+            column_ = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(column_) + (end - at), kMostColumns));
         } else {
-            for (std::size_t i = at; i < last; ++i) {
+            for (std::size_t i = at; i < end; ++i) {
                 const char byte = bytes[i];
                 if (byte == '\0') ++zeros_;
                 column_ = std::min(NextColumn(column_, byte, tabWidth_), kMostColumns);
             }
         }
         widest_ = std::max(widest_, column_);
-        if (!feed) break;
-        starts.push_back(offset_ + end + 1);
+        if (end == bytes.size()) break;
+        std::size_t next = end + 1;
+        if (bytes[end] == '\r') {
+            if (next == bytes.size()) {
+                returnPending_ = true;
+                break;
+            }
+            if (bytes[next] == '\n') ++next;
+        }
+        starts.push_back(offset_ + next);
         column_ = 0;
-        at = end + 1;
+        at = next;
     }
     offset_ += bytes.size();
 }

@@ -37,8 +37,9 @@ private:
 class LineScanner {
 public:
     explicit LineScanner(int tabWidth) : tabWidth_(tabWidth) {}
-    // Appends to `starts` the offset after each line feed in `bytes`, which
-    // follow all bytes scanned before.
+    // Appends to `starts` the offset after each line end in `bytes`, which
+    // follow all bytes scanned before. A line ends at CR LF, at LF and at a
+    // lone CR; a CR that ends the bytes is decided by the next byte scanned.
     void Scan(std::string_view bytes, std::vector<std::uint64_t> &starts);
     std::uint64_t Scanned() const { return offset_; }
     std::uint64_t Zeros() const { return zeros_; }
@@ -49,11 +50,11 @@ private:
     std::uint64_t offset_ = 0;
     std::uint64_t zeros_ = 0;
     int column_ = 0;  // of the line not ended yet
+    bool returnPending_ = false;  // the bytes so far end in a CR
     int widest_ = 0;
 };
 
-// A line's bytes without the line feed that ends it and a carriage return
-// before that.
+// A line's bytes without the line end (LF, CR LF or CR) that ends it.
 std::string_view LineContent(std::string_view line);
 
 // Whether the byte takes no column: carriage returns and zero bytes (a text

@@ -24,6 +24,7 @@
 #include "core/WindowRefresh.h"
 #include "resources/ToolsIds.h"
 #include "settings/SettingsStore.h"
+#include "core/WideText.h"
 #include "tools/ErrorLine.h"
 #include "tools/OutputLines.h"
 #include "tools/OutputView.h"
@@ -326,15 +327,28 @@ void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
 }
 
 std::string FullPath(const std::string &path) {
-    char full[MAX_PATH * 2] = {};
-    const DWORD length = GetFullPathNameA(path.c_str(), sizeof(full), full, nullptr);
-    if (length == 0 || length >= sizeof(full)) return {};
-    return full;
+    const std::wstring name = Wide(path);
+    std::wstring full(GetFullPathNameW(name.c_str(), 0, nullptr, nullptr), L'\0');
+    const DWORD length = full.empty() ? 0 : GetFullPathNameW(name.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return {};
+    full.resize(length);
+    return Utf8(full);
 }
 
 bool IsExistingFile(const std::string &path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The readings of a file name's bytes as a tool wrote them, as the UTF-8
+// the program holds paths in: the bytes themselves when they are UTF-8 text,
+// then the bytes as text of the ANSI code page (tools of either kind are common).
+std::vector<std::string> NameReadings(const std::string &bytes) {
+    std::vector<std::string> readings;
+    if (IsUtf8(bytes)) readings.push_back(bytes);
+    const std::string ansi = Utf8FromAnsi(bytes);
+    if (readings.empty() || ansi != bytes) readings.push_back(ansi);
+    return readings;
 }
 
 // The source position named by the line under the caret, when that file exists.
@@ -348,9 +362,10 @@ std::optional<Jump> JumpFromCaretLine(HWND view) {
 
     std::vector<std::string> candidates;
     const std::string &document = App().document.filePath;
-    if (!IsRootedPath(location->file) && !document.empty())
-        candidates.push_back(ResolveAgainst(FolderOf(document), location->file));
-    candidates.push_back(location->file);
+    for (const std::string &name : NameReadings(location->file)) {
+        if (!IsRootedPath(name) && !document.empty()) candidates.push_back(ResolveAgainst(FolderOf(document), name));
+        candidates.push_back(name);
+    }
     for (const std::string &candidate : candidates) {
         const std::string full = FullPath(candidate);
         if (!full.empty() && IsExistingFile(full)) return Jump{full, location->line, location->column};

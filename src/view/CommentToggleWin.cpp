@@ -43,7 +43,6 @@ void ToggleCommentCommand() {
     if (edits.empty()) return;
 
     QuietChanges quiet;
-    quiet.Changed();
     sci(SCI_BEGINUNDOACTION);
     // From the last line up, so the positions of the lines above stay as read.
     for (auto edit = edits.rbegin(); edit != edits.rend(); ++edit) {
@@ -51,6 +50,7 @@ void ToggleCommentCommand() {
                           static_cast<sptr_t>(edit->column);
         sci(SCI_SETTARGETRANGE, at, at + static_cast<sptr_t>(edit->removed));
         sci(SCI_REPLACETARGET, edit->inserted.size(), edit->inserted.c_str());
+        quiet.Changed();
     }
     sci(SCI_ENDUNDOACTION);
 

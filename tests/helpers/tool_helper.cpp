@@ -9,12 +9,13 @@
 //   stdin          reads standard input to its end, then says so
 //   echo TEXT      prints the rest of its command line
 //   write TEXT...  writes each TEXT, with \r \n \t \0 and \\ standing for
-//                  those bytes; between two it waits until the event named by
+//                  those bytes and \xHH for the byte HH; between two it waits until the event named by
 //                  the environment variable QF_TOOL_EVENT is set
 //   (nothing)      started as a stored program: writes its working folder to
 //                  the file named by the environment variable QF_TOOL_MARKER
 #include <windows.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +56,14 @@ std::string Unescape(const char *text) {
         case 'n': bytes += '\n'; break;
         case 't': bytes += '\t'; break;
         case '0': bytes += '\0'; break;
+        case 'x':
+            if (std::isxdigit(static_cast<unsigned char>(text[1])) && std::isxdigit(static_cast<unsigned char>(text[2]))) {
+                bytes += static_cast<char>(std::strtoul(std::string(text + 1, 2).c_str(), nullptr, 16));
+                text += 2;
+            } else {
+                bytes += *text;
+            }
+            break;
         default: bytes += *text; break;
         }
     }

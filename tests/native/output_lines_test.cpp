@@ -38,9 +38,9 @@ ScanResult ScanInPieces(const std::string &text, int tabWidth, std::vector<std::
 
 }  // namespace
 
-// Lines ended by CR LF and LF, an empty line, tabs, zero bytes, a lone
-// carriage return, and a last line not ended yet (the widest at tab width 4):
-// however the output arrives, the scanner finds the same.
+// Lines ended by CR LF, LF and a lone carriage return, an empty line, tabs,
+// zero bytes, and a last line not ended yet: however the output arrives (a
+// CR LF cut in two included), the scanner finds the same.
 TEST(OutputLinesScanner, SameResultWhereverThePiecesSplit) {
     const std::string text = "ab\tc\r\n"     // 0..5
                              "x\0y\n"s       // 6..9
@@ -48,12 +48,12 @@ TEST(OutputLinesScanner, SameResultWhereverThePiecesSplit) {
                              "\t\tz\r\n"     // 11..15
                              "last\tl\0i\rne"s;  // 16..26, no line feed
     ASSERT_EQ(text.size(), 27u);
-    const std::vector<std::uint64_t> starts{6, 10, 11, 16};
+    const std::vector<std::uint64_t> starts{6, 10, 11, 16, 25};
     const struct {
         int tabWidth;
         int widest;
     } cases[] = {
-        {4, 12},  // "last" 4, tab to 8, "l", "i", "ne" 12: the zero and the CR take none
+        {4, 10},  // "last" 4, tab to 8, "l", "i" 10: the zero takes none; the CR ends the line
         {8, 17},  // two tabs reach 16, "z" 17
     };
     for (const auto &c : cases) {
@@ -83,6 +83,28 @@ TEST(OutputLinesScanner, SameResultWhereverThePiecesSplit) {
         EXPECT_EQ(bytes.starts, starts);
         EXPECT_EQ(bytes.zeros, 2u);
         EXPECT_EQ(bytes.widest, c.widest);
+    }
+}
+
+// Output whose lines end in a lone carriage return: every CR ends a line,
+// one followed by a line feed ends it together with that feed, however the
+// pieces fall.
+TEST(OutputLinesScanner, ALoneCarriageReturnEndsALine) {
+    const std::string output = "a.asm(2): error A1\rb.asm(3): error A2\r\rc\r\nd\r";
+    const std::vector<std::uint64_t> starts{19, 38, 39, 42};
+    const char *const shown[] = {"a.asm(2): error A1", "b.asm(3): error A2", "", "c", "d"};
+    for (std::size_t cut = 0; cut <= output.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        ScanResult result = ScanInPieces(output, 8, {cut});
+        ASSERT_EQ(result.starts, starts);
+        EXPECT_EQ(result.widest, 18);
+        qf::LineStarts lines;
+        for (std::uint64_t start : result.starts) lines.Add(start);
+        for (std::size_t line = 0; line < lines.Count(); ++line) {
+            const std::uint64_t end = line + 1 < lines.Count() ? lines[line + 1] : output.size();
+            const std::string_view bytes = std::string_view(output).substr(lines[line], end - lines[line]);
+            EXPECT_EQ(qf::ShownText(qf::LineContent(bytes), 8), shown[line]) << "line " << line;
+        }
     }
 }
 

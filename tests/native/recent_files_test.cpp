@@ -86,20 +86,40 @@ TEST(RecentFiles, MenuTextNumbersAndShortensInTheMiddle) {
     EXPECT_EQ(RecentMenuPath(longPath, "...").size(), 62u);  // the ellipsis as three characters
 }
 
-TEST(RecentFiles, ShorteningNeverSplitsADoubleByteCharacter) {
-    // 0x82 opens a two-byte character here (as in code page 932); every
-    // character of the name is two bytes, so byte-based cuts would split one.
-    std::string path = "C:\\";
-    for (int i = 0; i < 60; i++) path += "\x82\xA0";
-    path += "\\end.asm";
-    const auto isLead = [](unsigned char ch) { return ch == 0x82; };
-    const std::string shown = RecentMenuPath(path, "...", isLead);
-    const size_t dots = shown.find("...");
-    ASSERT_NE(dots, std::string::npos);
-    // The head holds "C:\" and whole pairs; the tail starts on a lead byte or plain text.
-    EXPECT_EQ((dots - 3) % 2, 0u);
-    const std::string tail = shown.substr(dots + 3);
-    const size_t pairs = tail.size() - std::string("\\end.asm").size();
-    EXPECT_EQ(pairs % 2, 0u);
-    EXPECT_TRUE(pairs == 0 || static_cast<unsigned char>(tail[0]) == 0x82);
+// Paths are UTF-8: the shortening counts characters, however many bytes
+// each takes, and never cuts one in two.
+TEST(RecentFiles, ShorteningCountsUtf8CharactersAndNeverSplitsOne) {
+    const struct {
+        const char *what;
+        std::string character;  // every character of the folder's name
+    } cases[] = {
+        {"Cyrillic, two bytes", "\xD0\x9F"},
+        {"CJK, three bytes", "\xE4\xB8\xAD"},
+        {"emoji outside the BMP, four bytes", "\xF0\x9F\x98\x80"},
+    };
+    const std::string ellipsis = "\xE2\x80\xA6";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = "C:\\";
+        for (int i = 0; i < 60; i++) path += c.character;
+        path += "\\end.asm";
+        std::string head = "C:\\", tail;
+        for (int i = 0; i < 17; i++) head += c.character;
+        for (int i = 0; i < 31; i++) tail += c.character;
+        EXPECT_EQ(RecentMenuPath(path, ellipsis), head + ellipsis + tail + "\\end.asm");
+        const std::string shortPath = "C:\\" + c.character + "\\a.asm";
+        EXPECT_EQ(RecentMenuText(1, shortPath, ellipsis), "&2 " + shortPath);
+    }
+}
+
+// The longest storable path is counted in the UTF-16 units the file calls take.
+TEST(RecentFiles, StorableLengthIsCountedInUtf16Units) {
+    std::string cyrillic = "C:\\";
+    while (cyrillic.size() < 3 + 2 * (kMaxRecentPathLength - 3)) cyrillic += "\xD0\x9F";
+    EXPECT_TRUE(IsStorableRecentPath(cyrillic));  // 32767 characters in 65531 bytes
+    EXPECT_FALSE(IsStorableRecentPath(cyrillic + "x"));
+    std::string emoji = "C:\\";
+    for (std::size_t i = 0; i < (kMaxRecentPathLength - 3) / 2; i++) emoji += "\xF0\x9F\x98\x80";
+    EXPECT_TRUE(IsStorableRecentPath(emoji));  // two units each
+    EXPECT_FALSE(IsStorableRecentPath(emoji + "\xF0\x9F\x98\x80"));
 }

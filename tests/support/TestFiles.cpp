@@ -11,9 +11,9 @@
 namespace qftest {
 
 std::wstring LongForm(const std::string &path) {
-    const int units = MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, nullptr, 0);
+    const int units = MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, nullptr, 0);
     std::wstring wide(static_cast<size_t>(units > 0 ? units : 1), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), units);
+    MultiByteToWideChar(CP_UTF8, 0, path.c_str(), -1, wide.data(), units);
     wide.resize(wide.size() - 1);
     if (wide.rfind(L"\\\\?\\", 0) == 0) return wide;
     for (wchar_t &c : wide)

@@ -23,7 +23,8 @@ private:
     std::string path_;
 };
 
-// The long-path wide form of an ANSI path, as in \\?\C:\folder\name.
+// Paths are UTF-8, as in the program.
+// The long-path wide form of a path, as in \\?\C:\folder\name.
 std::wstring LongForm(const std::string &path);
 
 void WriteBytes(const std::string &path, const std::string &bytes);

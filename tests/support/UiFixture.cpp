@@ -1,6 +1,8 @@
 // The in-process UI fixture and the dialog driver.
 #include "UiFixture.h"
 
+#include "core/WideText.h"
+
 #include <shlobj.h>
 
 #include <algorithm>
@@ -75,9 +77,11 @@ void UiTest::Type(const std::string &text) {
 }
 
 std::string UiTest::Title() {
-    char title[512] = {};
-    GetWindowTextA(Frame(), title, sizeof(title));
-    return title;
+    // The window's own text as the caption shows it, every character of it
+    // (an ANSI read would turn what the code page lacks into "?").
+    wchar_t title[1024] = {};
+    InternalGetWindowText(Frame(), title, static_cast<int>(std::size(title)));
+    return qf::Utf8(title);
 }
 
 UINT UiTest::MenuState(int command) {
@@ -242,9 +246,9 @@ private:
         char title[256] = {};
         GetWindowTextA(window, title, sizeof(title));
         shown.caption = title;
-        char text[1024] = {};
-        GetDlgItemTextA(window, 0xFFFF, text, sizeof(text));
-        shown.text = text;
+        wchar_t text[2048] = {};
+        GetDlgItemTextW(window, 0xFFFF, text, static_cast<int>(std::size(text)));
+        shown.text = qf::Utf8(text);
         std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
         if (!locked) lock.lock();
         // Shown again while a driver has it (a show of a visible window): still that driver's.
@@ -483,9 +487,9 @@ void SetControlText(HWND dialog, int id, const std::string &text) {
 }
 
 std::string MessageBoxText(HWND dialog) {
-    char text[1024] = {};
-    GetDlgItemTextA(dialog, 0xFFFF, text, sizeof(text));
-    return text;
+    wchar_t text[2048] = {};
+    GetDlgItemTextW(dialog, 0xFFFF, text, static_cast<int>(std::size(text)));
+    return qf::Utf8(text);
 }
 
 void ChooseFileInDialog(HWND dialog, const std::string &path) {
@@ -494,20 +498,21 @@ void ChooseFileInDialog(HWND dialog, const std::string &path) {
     constexpr int kFileNameCombo = 0x47C, kFileNameEdit = 0x480;
     HWND box = GetDlgItem(dialog, kFileNameCombo);
     if (!box) box = GetDlgItem(dialog, kFileNameEdit);
-    SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
+    SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(qf::Wide(path).c_str()));
     PressButton(dialog, IDOK);
 }
 
 // The header, then the names, each zero-terminated, and one more zero.
 HDROP MakeDrop(const std::vector<std::string> &names) {
-    std::string list;
-    for (const auto &name : names) list += name + '\0';
-    list += '\0';
-    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size());
+    std::wstring list;
+    for (const auto &name : names) list += qf::Wide(name) + L'\0';
+    list += L'\0';
+    const std::size_t bytes = list.size() * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
     auto *drop = static_cast<DROPFILES *>(GlobalLock(memory));
     drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = FALSE;
-    memcpy(reinterpret_cast<char *>(drop) + sizeof(DROPFILES), list.data(), list.size());
+    drop->fWide = TRUE;
+    memcpy(reinterpret_cast<char *>(drop) + sizeof(DROPFILES), list.data(), bytes);
     GlobalUnlock(memory);
     return static_cast<HDROP>(memory);
 }

@@ -43,7 +43,7 @@ public:
     template <typename W = uptr_t, typename L = sptr_t>
     sptr_t Sci(unsigned message, W wParam = 0, L lParam = 0) { return qf::App().sci(message, wParam, lParam); }
     void Type(const std::string &text);  // as keystrokes reach the editor (WM_CHAR)
-    std::string Title();
+    std::string Title();  // UTF-8, as the caption shows it
     std::string Text() { return qf::App().sci.Text(); }
     void SetText(const std::string &text) { qf::App().sci.SetText(text); }
     UINT MenuState(int command);  // GetMenuState by command, after the frame has brought the menu up to date
@@ -125,10 +125,10 @@ constexpr DWORD kTestWatchdogMs = 120000;
 void PressButton(HWND dialog, int id);
 void SetControlText(HWND dialog, int id, const std::string &text);
 std::string MessageBoxText(HWND dialog);
-// Common file dialogs: type a path into the file name box and press OK.
+// Common file dialogs: type a path (UTF-8) into the file name box and press OK.
 void ChooseFileInDialog(HWND dialog, const std::string &path);
 
-// A drop handle as the shell makes one (ANSI names), for WM_DROPFILES.
+// A drop handle as the shell makes one (wide names, given here as UTF-8), for WM_DROPFILES.
 HDROP MakeDrop(const std::vector<std::string> &names);
 
 // Windows-form paths of the build (the tests run under Wine on Linux).

@@ -10,6 +10,7 @@
 #include "app/Frame.h"
 #include "bars/StatusBar.h"
 #include "document/DiskCheck.h"
+#include "document/FileCommands.h"
 #include "resources/ResourceIds.h"
 #include "resources/ViewIds.h"
 
@@ -156,6 +157,78 @@ TEST_F(DiskCheckTest, SaveOntoAChangedFileAsksAndNoWritesNothing) {
     Pump();
     EXPECT_EQ(ReadBytes(path), "edit more mine\r\n");
     ExpectNoQuestion();
+}
+
+// A reload that cannot read the file keeps the text, which then exists
+// nowhere else: it is marked modified, so Exit asks about it.
+TEST_F(DiskCheckTest, AFailedReloadKeepsTheTextMarkedModifiedAndExitAsks) {
+    enum class Failure { FolderInItsPlace, HeldWithoutSharing };
+    for (const Failure failure : {Failure::FolderInItsPlace, Failure::HeldWithoutSharing}) {
+        SCOPED_TRACE(failure == Failure::FolderInItsPlace ? "folder" : "held");
+        const std::string path = dir.File(failure == Failure::FolderInItsPlace ? "folder.asm" : "held.asm");
+        WriteBytes(path, "mine\r\n");
+        StartFrame(path);
+        HANDLE holder = INVALID_HANDLE_VALUE;
+        if (failure == Failure::FolderInItsPlace) {
+            ASSERT_TRUE(DeleteFileA(path.c_str()));
+            ASSERT_TRUE(CreateDirectoryA(path.c_str(), nullptr));
+        } else {
+            WriteBytes(path, "theirs, longer\r\n");
+            holder = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        }
+        {
+            DialogDriver reload(kQuestion, [](HWND box) { PressButton(box, IDYES); });
+            DialogDriver error("Error", [](HWND box) { PressButton(box, IDOK); });
+            Check();
+            ASSERT_TRUE(reload.Wait());
+            ASSERT_TRUE(error.Wait());
+            EXPECT_NE(error.Text().find("\"" + path + "\""), std::string::npos) << error.Text();
+        }
+        if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
+        EXPECT_EQ(Text(), "mine\r\n");
+        EXPECT_TRUE(App().document.modified);
+        EXPECT_EQ(Title(), "Quillforge - " + path + " *");
+        ExpectNoQuestion();  // the change is answered
+
+        DialogDriver ask(qf::kAskToSaveCaption, [](HWND box) { PressButton(box, IDCANCEL); });
+        SendMessageA(Frame(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(ask.Wait());
+        EXPECT_FALSE(exited);
+        EXPECT_EQ(Text(), "mine\r\n");
+        DestroyFrame();
+        if (failure == Failure::FolderInItsPlace) RemoveDirectoryA(path.c_str());
+    }
+}
+
+// Yes to the question before saving over another program's change writes
+// the editor's text, on the first Save onto a changed file and on every later one.
+TEST_F(DiskCheckTest, YesToSaveOverItWritesTheEditorsTextEachTime) {
+    const std::string path = dir.File("again.asm");
+    WriteBytes(path, "mine\r\n");
+    StartFrame(path);
+    const struct {
+        const char *typed;  // nothing: Save of an unmodified document
+        const char *theirs;
+        const char *expected;
+    } saves[] = {
+        {"a ", "theirs one\r\n", "a mine\r\n"},
+        {"b ", "theirs two, longer\r\n", "a b mine\r\n"},
+        {"", "3\r\n", "a b mine\r\n"},
+    };
+    for (const auto &save : saves) {
+        SCOPED_TRACE(save.theirs);
+        Type(save.typed);
+        WriteBytes(path, save.theirs);
+        DialogDriver yes(kQuestion, [](HWND box) { PressButton(box, IDYES); });
+        Command(IDM_SAVE);
+        ASSERT_TRUE(yes.Wait());
+        EXPECT_EQ(yes.Text(), qf::SaveOverChangeQuestion(path));
+        EXPECT_EQ(ReadBytes(path), save.expected);
+        EXPECT_FALSE(App().document.modified);
+        ExpectNoQuestion();
+        EXPECT_EQ(ReadBytes(path), save.expected);
+    }
 }
 
 TEST_F(DiskCheckTest, SwitchingBackToTheEditorChecksTheFile) {

@@ -162,6 +162,39 @@ TEST_F(NavigationTest, StoredAtExitAndReadBackSkippingGarbage) {
     EXPECT_EQ(App().document.recentFiles, (std::vector<std::string>{b, a}));
 }
 
+TEST_F(NavigationTest, AnOverlongStoredValueIsLeftOutNeverWrittenBackCut) {
+    TempDir dir;
+    const std::string a = dir.File("a.asm");
+    WriteBytes(a, "a:\r\n");
+    Exit();
+    // A full path in form, but longer than any path the file calls take.
+    const std::string garbage = "C:\\" + std::string(40000, 'g');
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, s::kSettingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, s::kRecent1, 0, REG_SZ, reinterpret_cast<const BYTE *>(garbage.c_str()),
+                   static_cast<DWORD>(garbage.size() + 1));
+    RegSetValueExA(key, s::kRecent2, 0, REG_SZ, reinterpret_cast<const BYTE *>(a.c_str()),
+                   static_cast<DWORD>(a.size() + 1));
+    RegCloseKey(key);
+
+    StartFrame();
+    EXPECT_EQ(App().document.recentFiles, (std::vector<std::string>{a}));
+    Exit();
+    std::string stored(garbage.size() + 16, '\0');
+    DWORD size = static_cast<DWORD>(stored.size()), type = 0;
+    ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, s::kSettingsKeyPath, s::kRecent1, RRF_RT_ANY, &type, stored.data(), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::string(stored.c_str()), a);
+    size = static_cast<DWORD>(stored.size());
+    ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, s::kSettingsKeyPath, s::kRecent2, RRF_RT_ANY, &type, stored.data(), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::string(stored.c_str()), "");
+    StartFrame();
+    EXPECT_EQ(App().document.recentFiles, (std::vector<std::string>{a}));
+}
+
 // ---- Toggle Comment ----
 
 TEST_F(NavigationTest, ToggleCommentIsOneUndoStepAndKeepsTheLinesSelected) {

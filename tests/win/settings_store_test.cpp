@@ -162,7 +162,7 @@ TEST_F(SettingsStoreTest, AValueOfTheWrongKindReadsAsAbsent) {
     EXPECT_EQ(SettingsStore::ReadNumber(SettingsKey, s::kHcLine), 0u);
 }
 
-TEST_F(SettingsStoreTest, TextWrittenWithoutItsZeroReadsBackExactly) {
+TEST_F(SettingsStoreTest, TextIsStoredWithItsZeroAndReadsBackExactly) {
     // The text is followed by bytes that are not part of it.
     const char typed[] = "asm inc sXYZ";
     ASSERT_TRUE(SettingsStore::WriteText(SettingsKey, s::kAsmExtensions, typed, 9));
@@ -181,8 +181,19 @@ TEST_F(SettingsStoreTest, TextWrittenWithoutItsZeroReadsBackExactly) {
     std::string raw;
     ASSERT_TRUE(GetRaw(HKEY_CURRENT_USER, SettingsKey, s::kAsmExtensions, type, raw));
     EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(raw.substr(0, 9), "asm inc s");
-    EXPECT_EQ(raw.find('X'), std::string::npos);
+    // The value counts the text's terminating zero and nothing past it.
+    EXPECT_EQ(raw, std::string("asm inc s", 10));
+
+    // An empty text is the zero alone, never a value of no bytes.
+    ASSERT_TRUE(SettingsStore::WriteText(SettingsKey, s::kRecent5, ""));
+    ASSERT_TRUE(GetRaw(HKEY_CURRENT_USER, SettingsKey, s::kRecent5, type, raw));
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(raw, std::string(1, '\0'));
+    EXPECT_EQ(SettingsStore::ReadText(SettingsKey, s::kRecent5, s::kMaxRecentPathLength), "");
+
+    // Texts an older version stored without their zero read the same.
+    SetRaw(HKEY_CURRENT_USER, SettingsKey, s::kCExtensions, REG_SZ, "c cpp", 5);
+    EXPECT_EQ(SettingsStore::ReadText(SettingsKey, s::kCExtensions, s::kMaxExtensionListLength), "c cpp");
 
     // std::string_view form; a header of the full 47 characters.
     const std::string header(s::kMaxHeaderFooterLength, 'h');

@@ -92,7 +92,17 @@ std::string WriteArgument(const std::string &bytes) {
         case '\t': argument += "\\t"; break;
         case '\0': argument += "\\0"; break;
         case '\\': argument += "\\\\"; break;
-        default: argument += byte; break;
+        default:
+            if (static_cast<unsigned char>(byte) >= 0x80) {
+                // Bytes past ASCII as \xHH: the command line would take them
+                // as characters of the ANSI code page.
+                char hex[5];
+                std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(byte));
+                argument += hex;
+            } else {
+                argument += byte;
+            }
+            break;
         }
     }
     return argument + "\"";
@@ -783,17 +793,23 @@ public:
     // Runs a tool that prints message, then double-clicks its first line.
     // Returns whether the output window was still open afterwards.
     bool DoubleClickOn(const std::string &message, DialogDriver *afterwards = nullptr) {
-        StoreCommandLine(HelperCommand("echo " + message));
+        return DoubleClickInOutput("echo " + message, 3, afterwards);
+    }
+
+    // Runs the helper with these arguments, then double-clicks at byte `at`
+    // of its output.
+    bool DoubleClickInOutput(const std::string &arguments, int at, DialogDriver *afterwards = nullptr) {
+        StoreCommandLine(HelperCommand(arguments));
         bool stillOpen = true;
         shown.clear();
         DialogDriver output(kOutputCaption, [&](HWND dialog) {
             shown = WaitForOutput(dialog, [](const std::string &t) { return !t.empty(); });
             const HWND edit = GetDlgItem(dialog, IDC_OUTPUT_EDIT);
             // The caret on the first line, then the double-click there.
-            const LRESULT at = SendMessageA(edit, EM_POSFROMCHAR, 3, 0);
-            SendMessageA(edit, EM_SETSEL, 3, 3);
-            PostMessageA(edit, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-            PostMessageA(edit, WM_LBUTTONUP, 0, at);
+            const LRESULT point = SendMessageA(edit, EM_POSFROMCHAR, static_cast<WPARAM>(at), 0);
+            SendMessageA(edit, EM_SETSEL, static_cast<WPARAM>(at), at);
+            PostMessageA(edit, WM_LBUTTONDBLCLK, MK_LBUTTON, point);
+            PostMessageA(edit, WM_LBUTTONUP, 0, point);
             SettlePostedMessages(dialog);  // the click has been handled and has asked for the jump
             SettlePostedMessages(dialog);  // the jump has been handled
             stillOpen = IsWindow(dialog) && IsWindowVisible(dialog);
@@ -835,4 +851,45 @@ TEST_F(ErrorLineJumpTest, ALineNamingNoExistingFileDoesNothing) {
     EXPECT_TRUE(DoubleClickOn(dir.File("missing.asm") + "(3) : error A2008: syntax error"));
     EXPECT_EQ(Text(), "kept");
     EXPECT_EQ(App().document.filePath, "");
+}
+
+// A tool may name a file in UTF-8 or in the ANSI code page: either reading
+// of the line's bytes that names an existing file is taken. Output whose
+// lines end in a lone CR is cut into lines all the same.
+TEST_F(ErrorLineJumpTest, AFileNamedInUtf8OrInTheAnsiCodePageAndCarriageReturnLines) {
+    // "café.asm" beside the program, made under its wide name.
+    const std::wstring folder(dir.path().begin(), dir.path().end());
+    const HANDLE file = CreateFileW((folder + L"\\caf\u00E9.asm").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                    nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const std::string cafe = "cafe1\r\ncafe2\r\ncafe3\r\n";
+    DWORD written = 0;
+    WriteFile(file, cafe.data(), static_cast<DWORD>(cafe.size()), &written, nullptr);
+    CloseHandle(file);
+    char ansiName[16] = {};
+    BOOL lossy = FALSE;
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, L"caf\u00E9", -1, ansiName, sizeof ansiName, nullptr, &lossy);
+
+    const struct {
+        const char *what;
+        std::string output;  // bytes the tool writes
+        int at;              // where the double-click goes
+        int line;
+        std::string text;    // the document's text afterwards
+    } cases[] = {
+        {"UTF-8 name", "caf\xC3\xA9.asm(2): error A2008: syntax error\r\n", 3, 2, cafe},
+        {"ANSI name", std::string(ansiName) + ".asm(3): error A2008: syntax error\r\n", 3, 3, cafe},
+        {"lines ended by CR alone", "Assembling: prog.asm\rprog.asm(17) : error A2008: syntax error\rdone\r", 23, 17,
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string(c.what) == "ANSI name" && lossy) continue;  // no é in this code page
+        qf::OpenFileAtPath(source, qf::FileOrigin::Chosen);
+        Pump();
+        const std::string sourceText = Text();
+        EXPECT_FALSE(DoubleClickInOutput("write " + WriteArgument(c.output), c.at)) << shown;
+        EXPECT_EQ(Text(), c.text.empty() ? sourceText : c.text);
+        EXPECT_EQ(CaretLine(), c.line);
+    }
 }

@@ -236,6 +236,43 @@ TEST_F(ViewSettingsTest, FullScreenTwiceGivesBackTheEarlierPlacement) {
     }
 }
 
+// The same with the display's events handled between the steps, as when a
+// person uses the window, from a normal window, a maximised one and a normal
+// one that was maximised before: leaving the mode gives back exactly the
+// placement from before it, the maximised state included. (Checked as the
+// command leaves it. Under Wine without a window manager, the display's
+// answer to the window's new size can change the maximised state afterwards
+// on its own: Wine then follows the window-manager state property of the X
+// window, which only a window manager keeps up to date once the window is shown.)
+TEST_F(ViewSettingsTest, FullScreenGivesBackThePlacementAfterTheDisplaysEvents) {
+    for (bool maximised : {false, true, false}) {
+        SCOPED_TRACE(maximised);
+        ShowWindow(Frame(), SW_RESTORE);
+        Pump();
+        SetWindowPos(Frame(), nullptr, 50, 60, 700, 500, SWP_NOZORDER);
+        Pump();
+        if (maximised) ShowWindow(Frame(), SW_MAXIMIZE);
+        Pump();
+        WINDOWPLACEMENT before{sizeof(before)};
+        ASSERT_TRUE(GetWindowPlacement(Frame(), &before));
+        const bool zoomedBefore = IsZoomed(Frame()) != 0;
+        Command(IDM_FULLSCREEN);
+        Pump();
+        ASSERT_TRUE(App().fullScreen.fullScreen);
+        SendMessageA(Frame(), WM_COMMAND, IDM_FULLSCREEN, 0);
+        EXPECT_FALSE(App().fullScreen.fullScreen);
+        WINDOWPLACEMENT after{sizeof(after)};
+        ASSERT_TRUE(GetWindowPlacement(Frame(), &after));
+        EXPECT_EQ(IsZoomed(Frame()) != 0, zoomedBefore);
+        EXPECT_EQ(after.showCmd, before.showCmd);
+        EXPECT_EQ(after.rcNormalPosition.left, before.rcNormalPosition.left);
+        EXPECT_EQ(after.rcNormalPosition.top, before.rcNormalPosition.top);
+        EXPECT_EQ(after.rcNormalPosition.right, before.rcNormalPosition.right);
+        EXPECT_EQ(after.rcNormalPosition.bottom, before.rcNormalPosition.bottom);
+        Pump();
+    }
+}
+
 // Without a menu bar the keys still obey the menu's greying: Go to Line does
 // nothing on a one-line document, and F11 brings the frame back.
 TEST_F(ViewSettingsTest, KeysInFullScreenFollowTheMenuRules) {
