@@ -1,5 +1,5 @@
 // The floor for Replace All: a bare window holding one Scintilla pane and
-// nothing else replaces every match of a text in a file the way the editor
+// nothing else, sending no notices, replaces every match of a text in a file the way the editor
 // does (the matches found first, then replaced front to back in one undo
 // step), paints, and undoes it. Run under Wine by tools/bench-wine.sh.
 //
@@ -64,6 +64,11 @@ int main(int argc, char **argv) {
     call = reinterpret_cast<SciFnDirect>(SendMessageA(pane, SCI_GETDIRECTFUNCTION, 0, 0));
     pointer = static_cast<sptr_t>(SendMessageA(pane, SCI_GETDIRECTPOINTER, 0, 0));
     Sci(SCI_SETCODEPAGE, 0);
+    // Nobody listens: the pane sends no notice of its changes, which under Wine
+    // would cost more than the changes (a pane that sends them, to a parent
+    // that ignores them, took 42 s for 1.35 million replacements, this 7 s).
+    Sci(SCI_SETMODEVENTMASK, 0);
+    Sci(SCI_SETCOMMANDEVENTS, 0);
     Sci(SCI_ALLOCATE, text.size() + 1);
     Sci(SCI_APPENDTEXT, text.size(), reinterpret_cast<sptr_t>(text.data()));
     Sci(SCI_EMPTYUNDOBUFFER);
