@@ -10,6 +10,7 @@
 #include "bars/StatusBar.h"
 #include "bars/Toolbar.h"
 #include "search/Find.h"
+#include "search/FindInFiles.h"
 #include "tools/Tools.h"
 #include "settings/ViewSettings.h"
 #include "tools/About.h"
@@ -155,6 +156,7 @@ constexpr CommandEntry kCommands[] = {
     {IDM_FIND, [] { OpenFindDialog(); }},
     {IDM_REPLACE, [] { OpenReplaceDialog(); }},
     {IDM_GOTOLINE, [] { GoToLine(); }},
+    {IDM_FINDINFILES, [] { FindInFiles(); }},
 
     // Line-end and tab conversions
     {IDM_EOL_WINDOWS, [] { ConvertLineEnds(EolMode::Windows); }},
