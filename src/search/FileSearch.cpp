@@ -10,6 +10,11 @@
 #include "document/Codec.h"
 #include "search/SearchRules.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define QF_SEARCH_SSE2 1
+#endif
+
 namespace qf {
 
 namespace {
@@ -107,13 +112,17 @@ void FoldUtf8(const unsigned char *text, std::size_t size, const std::vector<cha
     }
 }
 
-// The search text in one family: a Boyer-Moore-Horspool search over folded bytes.
+// The search text in one family, over folded bytes: candidates where its
+// first and last byte fit, sixteen places at once, else Boyer-Moore-Horspool.
 class Needle {
 public:
     Needle(std::string_view text, const std::array<unsigned char, 256> &fold) : text_(text), fold_(fold) {
         skip_.fill(text_.empty() ? 1 : text_.size());
         for (std::size_t i = 0; i + 1 < text_.size(); ++i)
             skip_[static_cast<unsigned char>(text_[i])] = text_.size() - 1 - i;
+        if (!text_.empty()) {
+            filtered_ = Filter(text_.front(), firstOr_) && Filter(text_.back(), lastOr_);
+        }
     }
     std::size_t Size() const { return text_.size(); }
 
@@ -121,6 +130,26 @@ public:
     std::size_t Find(const unsigned char *hay, std::size_t from, std::size_t end) const {
         const std::size_t m = text_.size();
         const auto *needle = reinterpret_cast<const unsigned char *>(text_.data());
+#if QF_SEARCH_SSE2
+        if (filtered_) {
+            const __m128i first = _mm_set1_epi8(static_cast<char>(needle[0]));
+            const __m128i last = _mm_set1_epi8(static_cast<char>(needle[m - 1]));
+            const __m128i firstOr = _mm_set1_epi8(static_cast<char>(firstOr_));
+            const __m128i lastOr = _mm_set1_epi8(static_cast<char>(lastOr_));
+            for (; from + m - 1 + 16 <= end; from += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + from));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(hay + from + m - 1));
+                unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(a, firstOr), first),
+                                  _mm_cmpeq_epi8(_mm_or_si128(b, lastOr), last))));
+                while (mask) {
+                    const std::size_t at = from + static_cast<std::size_t>(__builtin_ctz(mask));
+                    if (Matches(hay + at, needle, m)) return at;
+                    mask &= mask - 1;
+                }
+            }
+        }
+#endif
         const unsigned char last = needle[m - 1];
         for (std::size_t i = from; i + m <= end;) {
             const unsigned char c = fold_[hay[i + m - 1]];
@@ -135,9 +164,40 @@ public:
     }
 
 private:
+    bool Matches(const unsigned char *at, const unsigned char *needle, std::size_t m) const {
+        for (std::size_t k = 0; k < m; ++k)
+            if (fold_[at[k]] != needle[k]) return false;
+        return true;
+    }
+
+    // Whether the bytes that fold to `c` are c alone (orBits 0) or an ASCII
+    // letter's two cases (orBits 0x20, which makes the capital small).
+    bool Filter(char c, unsigned char &orBits) const {
+        const auto wanted = static_cast<unsigned char>(c);
+        int count = 0;
+        bool onlyCases = true;
+        for (int h = 0; h < 256; ++h) {
+            if (fold_[h] != wanted) continue;
+            ++count;
+            onlyCases = onlyCases && (h | 0x20) == wanted;
+        }
+        const bool letter = wanted >= 'a' && wanted <= 'z';
+        if (count == 1 && fold_[wanted] == wanted) {
+            orBits = 0;
+            return true;
+        }
+        if (count == 2 && letter && onlyCases) {
+            orBits = 0x20;
+            return true;
+        }
+        return false;
+    }
+
     std::string text_;
     const std::array<unsigned char, 256> &fold_;
     std::array<std::size_t, 256> skip_{};
+    bool filtered_ = false;
+    unsigned char firstOr_ = 0, lastOr_ = 0;
 };
 
 struct FoundLine {
@@ -257,12 +317,20 @@ private:
         // counts many bytes at once.
         const std::size_t n = static_cast<std::size_t>(e - s);
         std::uint64_t ends = (s[0] == '\r') + (s[0] == '\n' && prevByte_ != '\r');
-        for (std::size_t i = 1; i < n;) {
-            const std::size_t stop = std::min(n, i + 255);
-            unsigned char run = 0;
-            for (; i < stop; ++i) run += (s[i] == '\r') | ((s[i] == '\n') & (s[i - 1] != '\r'));
-            ends += run;
+        std::size_t i = 1;
+#if QF_SEARCH_SSE2
+        // Sixteen bytes at a time: every CR, and every LF whose byte before is no CR.
+        const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+        for (; i + 16 <= n; i += 16) {
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i - 1));
+            const unsigned crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, cr)));
+            const unsigned lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, lf)));
+            const unsigned crBefore = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(before, cr)));
+            ends += static_cast<unsigned>(__builtin_popcount(crs)) + static_cast<unsigned>(__builtin_popcount(lfs & ~crBefore));
         }
+#endif
+        for (; i < n; ++i) ends += (s[i] == '\r') | ((s[i] == '\n') & (s[i - 1] != '\r'));
         if (ends > 0) {
             line_ += ends;
             const unsigned char *q = e - 1;

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <optional>
+#include <string>
 
+#include "search/FileSearch.h"
 #include "tools/OutputWindow.h"
 
 namespace qf {
@@ -17,5 +19,18 @@ void FindInFiles();
 std::optional<OutputJob> AskForFileSearch(HWND owner);
 
 inline constexpr char kFindInFilesCaption[] = "Find in Files";
+
+// One search as the dialog asks for it.
+struct FileSearchRequest {
+    FileSearchOptions options;
+    std::string folder;  // full, without a separator at its end (but for a drive's root)
+    std::string types;   // ';'-separated wildcards; empty: every file
+    bool subfolders = true;
+};
+
+// The search as the output window runs it: a first line saying what is
+// searched where, a line per matching line, the summary, then the files that
+// could not be read.
+OutputJob FileSearchJob(FileSearchRequest request);
 
 }  // namespace qf

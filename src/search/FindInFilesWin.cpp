@@ -77,13 +77,6 @@ private:
     ReadableFile file_;
 };
 
-struct SearchRequest {
-    FileSearchOptions options;
-    std::string folder;  // full, without a separator at its end (but for a drive's root)
-    std::string types;
-    bool subfolders = true;
-};
-
 std::string JoinPath(const std::string &folder, const std::string &name) {
     if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
     return folder + "\\" + name;
@@ -142,7 +135,7 @@ FolderListing ListFolder(const std::string &folder) {
 }
 
 // The search itself, on the output window's job thread.
-void SearchFiles(const SearchRequest &request, OutputWriter &writer) {
+void SearchFiles(const FileSearchRequest &request, OutputWriter &writer) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point started = Clock::now();
     const std::atomic<bool> &stopped = writer.Stopped();
@@ -210,7 +203,7 @@ std::string &LastSearchText() {
 }
 
 struct FindInFilesDialog {
-    SearchRequest request;
+    FileSearchRequest request;
 };
 
 FindInFilesDialog *StateOf(HWND dialog) {
@@ -286,7 +279,7 @@ std::string FullFolder(const std::string &folder) {
 
 // Find: checks the folder, stores the choices and ends the dialog.
 void Confirm(HWND dialog, FindInFilesDialog &state) {
-    SearchRequest &request = state.request;
+    FileSearchRequest &request = state.request;
     request.options.text = ItemText(dialog, IDC_FIF_TEXT);
     if (request.options.text.empty()) {
         MessageBeep(MB_OK);
@@ -360,7 +353,11 @@ std::optional<OutputJob> AskForFileSearch(HWND owner) {
     const INT_PTR result = DialogBoxParamA(App().shell.instance, MAKEINTRESOURCEA(IDD_FINDINFILES), owner,
                                            FindInFilesProc, reinterpret_cast<LPARAM>(&state));
     if (result != IDOK) return std::nullopt;
-    return OutputJob([request = state.request](OutputWriter &writer) { SearchFiles(request, writer); });
+    return FileSearchJob(state.request);
+}
+
+OutputJob FileSearchJob(FileSearchRequest request) {
+    return [request = std::move(request)](OutputWriter &writer) { SearchFiles(request, writer); };
 }
 
 void FindInFiles() {

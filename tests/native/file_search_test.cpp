@@ -143,6 +143,9 @@ TEST(FileSearch, LinesFoundByCaseWordsAndLineEnds) {
         {"tabs kept", Options("push"), "\tpush\teax\n", 1, {"1: \tpush\teax"}},
         // Right at the end of the first 8 KiB read, with the word's start in the read before.
         {"word start across two reads", Options("mov"), std::string(8189, 'x') + "mov\nmov\n", 1, {"2: mov"}},
+        // "mav" has the first and last letter but is no match; "mov" right behind it is.
+        {"a near miss before a match", Options("mov", true), "mavmov" + std::string(20, ' ') + "\n", 1,
+         {"1: mavmov" + std::string(20, ' ')}},
         {"no match", Options("zzz"), "abc\n", 0, {}},
         {"empty file", Options("zzz"), "", 0, {}},
     };
@@ -154,6 +157,31 @@ TEST(FileSearch, LinesFoundByCaseWordsAndLineEnds) {
             EXPECT_EQ(outcome.lines, c.lines);
             EXPECT_EQ(outcome.matches, c.matches);
         }
+    }
+}
+
+// Matches anywhere in long text, in either case, each line found once:
+// the search that looks at many places at once misses none and adds none.
+TEST(FileSearch, MatchesAnywhereInLongText) {
+    std::string bytes;
+    std::vector<std::string> expected;
+    for (int offset = 0; offset < 48; ++offset) {
+        const std::string line = std::string(static_cast<std::size_t>(offset), '.') + (offset % 2 ? "MoV" : "mov") +
+                                 " eax" + std::string(40, 'm') + "ov";
+        bytes += line + (offset % 3 ? "\r\n" : "\n");
+        expected.push_back(std::to_string(offset + 1) + ": " + line);
+    }
+    for (std::size_t block : kBlockSizes) {
+        SCOPED_TRACE(block);
+        const Outcome outcome = SearchBytes(Options("mov"), bytes, block);
+        EXPECT_EQ(outcome.lines, expected);
+        EXPECT_EQ(outcome.matches, 48u);
+        // With the case: the even lines' word, and in every line the end of
+        // "mmm...mov", which now counts (no word-start rule with Match case).
+        EXPECT_EQ(SearchBytes(Options("mov", true), bytes, block).matches, 72u);
+        // A one-byte text and a text of signs.
+        EXPECT_EQ(SearchBytes(Options("V", true), bytes, block).matches, 24u);
+        EXPECT_EQ(SearchBytes(Options("..M", true), bytes, block).lines.size(), 23u);
     }
 }
 
