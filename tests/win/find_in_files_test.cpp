@@ -105,6 +105,25 @@ bool AnyFileHeld(const std::vector<std::string> &paths) {
     return false;
 }
 
+// Ctrl+Shift+F in the output view as the keyboard gives it: the view reads
+// Ctrl and Shift with GetKeyState on its own thread, so this thread shares
+// that thread's input state and holds them there while the key is handled.
+bool PressControlShiftF(HWND view) {
+    const DWORD thread = GetWindowThreadProcessId(view, nullptr);
+    if (!AttachThreadInput(GetCurrentThreadId(), thread, TRUE)) return false;
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = keys[VK_SHIFT] = keys[VK_LSHIFT] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageA(view, WM_KEYDOWN, 'F', 1);
+    PostMessageA(view, WM_KEYUP, 'F', 0xC0000001);
+    SettlePostedMessages(view);
+    keys[VK_CONTROL] = keys[VK_LCONTROL] = keys[VK_SHIFT] = keys[VK_LSHIFT] = 0;
+    SetKeyboardState(keys);
+    AttachThreadInput(GetCurrentThreadId(), thread, FALSE);
+    return true;
+}
+
 }  // namespace
 
 class FindInFilesTest : public UiTest {
@@ -353,7 +372,7 @@ TEST_F(FindInFilesTest, AnotherSearchTakesThePlaceOfARunningOne) {
     }
     CreateDirectoryA(dir.File("small").c_str(), nullptr);
     WriteBytes(dir.File("small\\small.inc"), "second\r\n");
-    bool stillRunning = false, firstLetGo = false;
+    bool stillRunning = false, firstLetGo = false, pressed = false;
     std::string second;
     DialogDriver dialog(kCaption, [&](HWND d) {
         SetControlText(d, IDC_FIF_TEXT, "match");
@@ -363,9 +382,7 @@ TEST_F(FindInFilesTest, AnotherSearchTakesThePlaceOfARunningOne) {
     DialogDriver output(kOutputCaption, [&](HWND window) {
         WaitForOutput(window, "big0.asm(1)");
         stillRunning = WindowText(GetDlgItem(window, IDC_OUTPUT_EDIT)).find(" files searched, ") == std::string::npos;
-        const HWND view = GetDlgItem(window, IDC_OUTPUT_EDIT);
-        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_OUTPUT_EDIT, qf::kOutputFindInFilesKey),
-                     reinterpret_cast<LPARAM>(view));
+        pressed = PressControlShiftF(GetDlgItem(window, IDC_OUTPUT_EDIT));
     }, 60000);
     DialogDriver next(kCaption, [&](HWND d) {
         SetControlText(d, IDC_FIF_TEXT, "second");
@@ -383,6 +400,7 @@ TEST_F(FindInFilesTest, AnotherSearchTakesThePlaceOfARunningOne) {
     ASSERT_TRUE(next.Wait());
     ASSERT_TRUE(nextOutput.Wait());
     EXPECT_TRUE(stillRunning);
+    EXPECT_TRUE(pressed) << "Ctrl and Shift could not be held for the key";
     EXPECT_TRUE(firstLetGo) << "the first search still reads";
     const std::vector<std::string> lines = Lines(second);
     ASSERT_EQ(lines.size(), 3u) << second;
