@@ -13,6 +13,7 @@
 #include "bars/StatusBar.h"
 #include "bars/Toolbar.h"
 #include "search/Find.h"
+#include "search/FindInFiles.h"
 #include "tools/Tools.h"
 #include "settings/ViewSettings.h"
 #include "tools/About.h"
@@ -196,6 +197,7 @@ constexpr CommandEntry kCommands[] = {
     {IDM_FIND, [] { OpenFindDialog(); }},
     {IDM_REPLACE, [] { OpenReplaceDialog(); }},
     {IDM_GOTOLINE, [] { GoToLine(); }},
+    {IDM_FINDINFILES, [] { FindInFiles(); }},
 
     // Line-end and tab conversions
     {IDM_EOL_WINDOWS, [] { ConvertLineEnds(EolMode::Windows); }},

@@ -309,6 +309,19 @@ bool ReadableFile::ReadInto(std::string &out, std::size_t count) {
     return true;
 }
 
+long long ReadableFile::ReadSome(char *buffer, std::size_t size) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>({size, remaining_, kChunkBytes}));
+    if (chunk == 0) return 0;
+    DWORD read = 0;
+    if (!ReadFile(handle_, buffer, chunk, &read, nullptr)) {
+        error_ = LastErrorMessage();
+        return -1;
+    }
+    // A file that became shorter since its size was taken ends here.
+    remaining_ = read == 0 ? 0 : remaining_ - read;
+    return read;
+}
+
 ReadResult ReadWholeFile(const std::string &path) {
     ReadResult result;
     ReadableFile file;

@@ -38,6 +38,9 @@ public:
     // Appends up to count of the next bytes to out (fewer at the end). False
     // on a read error, with out as it was.
     bool ReadInto(std::string &out, std::size_t count);
+    // Reads up to size of the next bytes into buffer: how many (0 at the
+    // end), or -1 on a read error.
+    long long ReadSome(char *buffer, std::size_t size);
 
 private:
     void *handle_ = reinterpret_cast<void *>(static_cast<std::intptr_t>(-1));  // INVALID_HANDLE_VALUE

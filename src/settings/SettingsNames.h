@@ -91,6 +91,14 @@ inline constexpr char kFontQuality[] = "FontQuality";
 inline constexpr char kCommandLine[] = "Command Line";  // bytes: its text and one zero byte
 inline constexpr char kProgramName[] = "ProgramName";
 
+// Find in Files: the folder, the file types and the three switches as last used.
+inline constexpr char kFindInFilesFolder[] = "FindInFilesFolder";
+inline constexpr char kFindInFilesTypes[] = "FindInFilesTypes";
+inline constexpr char kFindInFilesMatchCase[] = "FindInFilesMatchCase";
+inline constexpr char kFindInFilesWholeWord[] = "FindInFilesWholeWord";
+inline constexpr char kFindInFilesSubfolders[] = "FindInFilesSubfolders";  // absent: on
+inline constexpr std::size_t kMaxFileTypesLength = 1024;
+
 // The extension lists of the Extensions dialog.
 inline constexpr char kAsmExtensions[] = "asm_extensions";
 inline constexpr char kCppExtensions[] = "cpp_extensions";
@@ -187,6 +195,11 @@ inline constexpr std::array kStoredValues = {
     detail::Number(kFontQuality),
     detail::Bytes(StoreKey::Settings, kCommandLine, 0),
     detail::Bytes(StoreKey::Settings, kProgramName, kProgramNameSize),
+    detail::Text(StoreKey::Settings, kFindInFilesFolder, kMaxRecentPathLength),
+    detail::Text(StoreKey::Settings, kFindInFilesTypes, kMaxFileTypesLength),
+    detail::Number(kFindInFilesMatchCase),
+    detail::Number(kFindInFilesWholeWord),
+    detail::Number(kFindInFilesSubfolders),
     detail::Text(StoreKey::Settings, kAsmExtensions, kMaxExtensionListLength),
     detail::Text(StoreKey::Settings, kCppExtensions, kMaxExtensionListLength),
     detail::Text(StoreKey::Settings, kCExtensions, kMaxExtensionListLength),

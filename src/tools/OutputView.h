@@ -60,6 +60,8 @@ inline constexpr char kOutputViewClass[] = "QuillforgeOutput";
 // What a double-click on a line tells the parent (WM_COMMAND's high word,
 // posted); the caret is on that line by then.
 inline constexpr WORD kOutputLineDoubleClicked = 1;
+// Ctrl+Shift+F pressed in the view (posted the same way): a new Find in Files.
+inline constexpr WORD kOutputFindInFilesKey = 2;
 inline constexpr int kOutputTabWidth = 8;
 
 // The message that brings the view more output (sent by AddOutput).

@@ -326,6 +326,12 @@ void OnKey(View &view, WPARAM key) {
     case VK_INSERT:
         if (control) CopySelection(view);
         break;
+    case 'F':
+        if (control && shift)
+            PostMessageA(GetParent(view.window), WM_COMMAND,
+                         MAKEWPARAM(GetDlgCtrlID(view.window), kOutputFindInFilesKey),
+                         reinterpret_cast<LPARAM>(view.window));
+        break;
     default: break;
     }
 }

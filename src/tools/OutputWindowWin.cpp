@@ -1,6 +1,7 @@
 // The tool output window (dialog 2001): runs the stored command line as a
-// hidden process and shows what it writes, while it writes it. A double-click
-// on a message line that names a source position goes there.
+// hidden process and shows what it writes, while it writes it, or shows what
+// a job (Find in Files) writes from a thread of its own. A double-click on a
+// message line that names a source position goes there.
 //
 // The tool writes into a capture file (a pipe when none can be made); a
 // reader thread follows it and finds where its lines start, and the window's
@@ -23,11 +24,13 @@
 #include "document/FileCommands.h"
 #include "core/WindowRefresh.h"
 #include "resources/ToolsIds.h"
+#include "search/FindInFiles.h"
 #include "settings/SettingsStore.h"
 #include "core/WideText.h"
 #include "tools/ErrorLine.h"
 #include "tools/OutputLines.h"
 #include "tools/OutputView.h"
+#include "tools/OutputWindow.h"
 #include "tools/Tools.h"
 
 namespace qf {
@@ -51,6 +54,10 @@ constexpr int kQuietAfterLooks = 20;
 constexpr ULONGLONG kLeastFreeTempBytes = 1ull << 30;
 constexpr UINT_PTR kShowTimer = 1;
 constexpr UINT kShowIntervalMs = 20;
+// How long closing the window waits for a stopped job's thread. A job looks at
+// its stop flag between two blocks it reads, so it ends well inside this.
+constexpr DWORD kJobEndWaitMs = 5000;
+constexpr char kStopToolText[] = "A tool is still running in the output window. Stop it and search?";
 
 struct HandleCloser {
     void operator()(HANDLE handle) const {
@@ -278,10 +285,89 @@ public:
         process_.reset();
     }
 
+    // The tool (or what it started) may still write.
+    bool Running() const {
+        if (!queue_) return false;
+        std::lock_guard<std::mutex> lock(queue_->mutex);
+        return !queue_->ended;
+    }
+
 private:
     UniqueHandle job_;
     UniqueHandle process_;
     std::shared_ptr<OutputQueue> queue_;
+};
+
+// One run of a job on its own thread. What it writes is kept in memory and
+// its lines handed to the window through the same queue a tool's output takes.
+class JobRun {
+public:
+    JobRun() = default;
+    JobRun(const JobRun &) = delete;
+    JobRun &operator=(const JobRun &) = delete;
+    ~JobRun() { Stop(); }
+
+    std::shared_ptr<OutputQueue> Queue() const { return shared_ ? shared_->queue : nullptr; }
+
+    std::shared_ptr<OutputStore> Start(HWND outputWindow, OutputJob job) {
+        shared_ = std::make_shared<Shared>();
+        shared_->queue->window = outputWindow;
+        std::shared_ptr<Shared> shared = shared_;
+        thread_ = std::thread([shared, job = std::move(job)] {
+            job(*shared);
+            std::lock_guard<std::mutex> lock(shared->queue->mutex);
+            shared->queue->ended = true;
+            SetEvent(shared->done.get());
+        });
+        return shared_->store;
+    }
+
+    // Stops the job and waits for its thread to end.
+    void Stop() {
+        if (!shared_) return;
+        shared_->stopped = true;
+        {
+            std::lock_guard<std::mutex> lock(shared_->queue->mutex);
+            shared_->queue->window = nullptr;
+        }
+        if (thread_.joinable()) {
+            // A thread held in a read that does not come back is left to end by itself.
+            if (WaitForSingleObject(shared_->done.get(), kJobEndWaitMs) == WAIT_OBJECT_0) thread_.join();
+            else thread_.detach();
+        }
+    }
+
+    bool Running() const {
+        if (!shared_) return false;
+        std::lock_guard<std::mutex> lock(shared_->queue->mutex);
+        return !shared_->queue->ended;
+    }
+
+private:
+    struct Shared : OutputWriter {
+        std::shared_ptr<MemoryOutputStore> store = std::make_shared<MemoryOutputStore>();
+        std::shared_ptr<OutputQueue> queue = std::make_shared<OutputQueue>();
+        LineScanner scanner{kOutputTabWidth};
+        std::vector<std::uint64_t> starts;
+        std::atomic<bool> stopped{false};
+        UniqueHandle done{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+
+        void Write(std::string_view text) override {
+            if (stopped || text.empty()) return;
+            store->Append(text);
+            starts.clear();
+            scanner.Scan(text, starts);
+            std::lock_guard<std::mutex> lock(queue->mutex);
+            queue->starts.insert(queue->starts.end(), starts.begin(), starts.end());
+            queue->length = scanner.Scanned();
+            queue->zeros = scanner.Zeros();
+            queue->widest = scanner.Widest();
+        }
+        const std::atomic<bool> &Stopped() const override { return stopped; }
+    };
+
+    std::shared_ptr<Shared> shared_;
+    std::thread thread_;
 };
 
 struct Jump {
@@ -291,9 +377,18 @@ struct Jump {
 };
 
 struct OutputWindow {
+    OutputJob job;  // what the window runs; none: the stored command line
     ToolRun run;
+    JobRun jobRun;
+    OutputJob next;  // a search asked for from the window, which takes its place
     std::optional<Jump> jump;
     std::uint64_t taken = 0;  // bytes of output the view has
+
+    std::shared_ptr<OutputQueue> Queue() const { return job ? jobRun.Queue() : run.Queue(); }
+    void Stop() {
+        run.Stop();
+        jobRun.Stop();
+    }
 };
 
 OutputWindow *StateOf(HWND dialog) {
@@ -303,7 +398,7 @@ OutputWindow *StateOf(HWND dialog) {
 // One timer tick: the view takes the lines that have arrived. Stops the timer
 // once the tool's output has ended and all of it is in the view.
 void ShowArrivedOutput(HWND dialog, OutputWindow &state) {
-    const std::shared_ptr<OutputQueue> queue = state.run.Queue();
+    const std::shared_ptr<OutputQueue> queue = state.Queue();
     if (!queue) {
         KillTimer(dialog, kShowTimer);
         return;
@@ -411,6 +506,20 @@ void PlaceUnderMenuBar(HWND dialog) {
     MoveWindow(GetDlgItem(dialog, IDC_OUTPUT_EDIT), 0, 0, client.right - border, height - border, TRUE);
 }
 
+// Ctrl+Shift+F in the window: a new search takes the window's place once the
+// user has confirmed it, stopping a search that still runs, and a tool that
+// still runs when the user agrees.
+void StartAnotherSearch(HWND dialog, OutputWindow &state) {
+    std::optional<OutputJob> search = AskForFileSearch(dialog);
+    if (!search) return;
+    if (state.run.Running() &&
+        MessageBoxA(dialog, kStopToolText, kFindInFilesCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    state.next = std::move(*search);
+    state.Stop();
+    EndDialog(dialog, 0);
+}
+
 INT_PTR CALLBACK OutputWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
@@ -418,7 +527,8 @@ INT_PTR CALLBACK OutputWindowProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         PlaceUnderMenuBar(dialog);
         std::shared_ptr<OutputStore> store =
-            state->run.Start(dialog, SettingsStore::ReadTextBytes(SettingsKey, settings::kCommandLine));
+            state->job ? state->jobRun.Start(dialog, state->job)
+                       : state->run.Start(dialog, SettingsStore::ReadTextBytes(SettingsKey, settings::kCommandLine));
         if (store) {
             AttachOutput(GetDlgItem(dialog, IDC_OUTPUT_EDIT), std::move(store));
             SetTimer(dialog, kShowTimer, kShowIntervalMs, nullptr);
@@ -442,20 +552,21 @@ INT_PTR CALLBACK OutputWindowProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     case WM_COMMAND:
         // Esc arrives as IDCANCEL.
         if (wParam == IDCANCEL) {
-            StateOf(dialog)->run.Stop();
+            StateOf(dialog)->Stop();
             EndDialog(dialog, 0);
         }
         if (wParam == MAKEWPARAM(IDC_OUTPUT_EDIT, kOutputLineDoubleClicked)) {
             OutputWindow *state = StateOf(dialog);
             state->jump = JumpFromCaretLine(GetDlgItem(dialog, IDC_OUTPUT_EDIT));
             if (state->jump) {
-                state->run.Stop();
+                state->Stop();
                 EndDialog(dialog, 0);
             }
         }
+        if (wParam == MAKEWPARAM(IDC_OUTPUT_EDIT, kOutputFindInFilesKey)) StartAnotherSearch(dialog, *StateOf(dialog));
         return TRUE;
     case WM_CLOSE:
-        StateOf(dialog)->run.Stop();
+        StateOf(dialog)->Stop();
         EndDialog(dialog, 0);
         return TRUE;
     default:
@@ -465,14 +576,29 @@ INT_PTR CALLBACK OutputWindowProc(HWND dialog, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-void RunStoredCommand() {
+namespace {
+
+// The window with the stored command line (no job) or a job; again with each
+// search asked for from it.
+void ShowOutputWindow(OutputJob job) {
     AppState &app = App();
-    OutputWindow state;
     RegisterOutputView(app.shell.instance);
-    DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_TOOL_OUTPUT), app.shell.mainWindow, OutputWindowProc,
-                    reinterpret_cast<LPARAM>(&state));
-    state.run.Stop();
-    if (state.jump) GoToSource(*state.jump);
+    for (;;) {
+        OutputWindow state;
+        state.job = std::move(job);
+        DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_TOOL_OUTPUT), app.shell.mainWindow,
+                        OutputWindowProc, reinterpret_cast<LPARAM>(&state));
+        state.Stop();
+        if (state.jump) GoToSource(*state.jump);
+        if (state.jump || !state.next) return;
+        job = std::move(state.next);
+    }
 }
+
+}  // namespace
+
+void RunStoredCommand() { ShowOutputWindow(nullptr); }
+
+void RunOutputJob(OutputJob job) { ShowOutputWindow(std::move(job)); }
 
 }  // namespace qf

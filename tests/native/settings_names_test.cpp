@@ -28,7 +28,7 @@ TEST(SettingsNames, EachKeyHoldsExactlyItsValues) {
     for (const s::StoredValue &value : s::kStoredValues) {
         (value.key == StoreKey::Settings ? settings : pageSetup) += 1;
     }
-    EXPECT_EQ(settings, 58u);
+    EXPECT_EQ(settings, 63u);
     EXPECT_EQ(pageSetup, 4u);
 }
 
@@ -48,6 +48,9 @@ TEST(SettingsNames, KindsAndSizesOfTheLayouts) {
         {StoreKey::Settings, s::kGeneralTextFontName, "general_text_font.szFontname", s::ValueKind::Bytes, 32, 0},
         {StoreKey::Settings, s::kLinesMarginFontName, "lines_margin_font.szFontname", s::ValueKind::Bytes, 32, 0},
         {StoreKey::Settings, s::kCommandLine, "Command Line", s::ValueKind::Bytes, 0, 0},
+        {StoreKey::Settings, s::kFindInFilesFolder, "FindInFilesFolder", s::ValueKind::Text, 0, 32767},
+        {StoreKey::Settings, s::kFindInFilesTypes, "FindInFilesTypes", s::ValueKind::Text, 0, 1024},
+        {StoreKey::Settings, s::kFindInFilesSubfolders, "FindInFilesSubfolders", s::ValueKind::Number, 4, 0},
         {StoreKey::Settings, s::kProgramName, "ProgramName", s::ValueKind::Bytes, 260, 0},
         {StoreKey::Settings, s::kAsmExtensions, "asm_extensions", s::ValueKind::Text, 0, 1024},
         {StoreKey::Settings, s::kRcExtensions, "rc_extensions", s::ValueKind::Text, 0, 1024},

@@ -86,6 +86,7 @@ const std::vector<MenuRow> kMainMenu = {
     {1, IDM_FINDPREV, "&Find Previous\tShift+F3"},
     {1, kSeparator, ""},
     {1, IDM_REPLACE, "&Replace\tCtrl+H"},
+    {1, IDM_FINDINFILES, "Find in &Files...\tCtrl+Shift+F"},
     {1, kSeparator, ""},
     {1, IDM_GOTOLINE, "&Go to line\tCtrl+G"},
     {1, IDM_MATCHBRACE, "&Matching Brace\tCtrl+B"},
@@ -266,6 +267,7 @@ const std::vector<AccelRow> kAccelerators = {
     {V | FCONTROL | FSHIFT, 'B', IDM_SELECTTOBRACE},
     {V | FCONTROL | FSHIFT, 'O', IDM_GOTOSYMBOL},
     {V, VK_F12, IDM_GOTODEFINITION},
+    {V | FCONTROL | FSHIFT, 'F', IDM_FINDINFILES},
 };
 
 std::string Show(const AccelRow &row) {
@@ -325,6 +327,8 @@ const KeyCase kKeyCases[] = {
     {"Ctrl+Shift+O", 'O', true, true, false, IDM_GOTOSYMBOL},
     {"F12", VK_F12, false, false, false, IDM_GOTODEFINITION},
     {"Shift+F12", VK_F12, false, true, false, 0},
+    {"Ctrl+Shift+F", 'F', true, true, false, IDM_FINDINFILES},
+    {"Ctrl+Alt+F", 'F', true, false, true, 0},
 };
 
 int g_lastCommand = 0;
