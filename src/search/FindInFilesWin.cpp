@@ -14,6 +14,7 @@
 #include "Scintilla.h"
 #include "core/AppState.h"
 #include "core/CenterDialog.h"
+#include "core/WideText.h"
 #include "document/Codec.h"
 #include "document/FileIo.h"
 #include "resources/SearchIds.h"
@@ -83,7 +84,7 @@ std::string JoinPath(const std::string &folder, const std::string &name) {
 }
 
 bool IsFolder(const std::string &path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -107,8 +108,9 @@ struct FolderListing {
 
 FolderListing ListFolder(const std::string &folder) {
     FolderListing listing;
-    WIN32_FIND_DATAA found = {};
-    const HANDLE find = FindFirstFileExA(JoinPath(folder, "*").c_str(), FindExInfoBasic, &found,
+    // Names are UTF-8, as every file name in the program; the system gives them as UTF-16.
+    WIN32_FIND_DATAW found = {};
+    const HANDLE find = FindFirstFileExW(Wide(JoinPath(folder, "*")).c_str(), FindExInfoBasic, &found,
                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
     if (find == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -117,20 +119,23 @@ FolderListing ListFolder(const std::string &folder) {
         listing.error = SystemReason(error);
         return listing;
     }
+    std::vector<std::wstring> files, folders;
     do {
-        const std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
         if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
             // A link to a folder could lead back to where the search already is.
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) listing.folders.push_back(name);
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) folders.push_back(name);
         } else {
-            listing.files.push_back(name);
+            files.push_back(name);
         }
-    } while (FindNextFileA(find, &found));
+    } while (FindNextFileW(find, &found));
     FindClose(find);
-    const auto byName = [](const std::string &a, const std::string &b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; };
-    std::sort(listing.files.begin(), listing.files.end(), byName);
-    std::sort(listing.folders.begin(), listing.folders.end(), byName);
+    const auto byName = [](const std::wstring &a, const std::wstring &b) { return lstrcmpiW(a.c_str(), b.c_str()) < 0; };
+    std::sort(files.begin(), files.end(), byName);
+    std::sort(folders.begin(), folders.end(), byName);
+    for (const std::wstring &name : files) listing.files.push_back(Utf8(name));
+    for (const std::wstring &name : folders) listing.folders.push_back(Utf8(name));
     return listing;
 }
 
@@ -238,11 +243,11 @@ std::string DefaultFolder() {
         const std::string folder = FolderOf(document);
         if (!folder.empty()) return folder;
     }
-    const std::string stored = SettingsStore::ReadText(SettingsKey, s::kFindInFilesFolder, s::kMaxRecentPathLength);
+    const std::string stored = SettingsStore::ReadUtf8Text(SettingsKey, s::kFindInFilesFolder, s::kMaxRecentPathLength);
     if (!stored.empty()) return stored;
-    char current[MAX_PATH] = {};
-    const DWORD length = GetCurrentDirectoryA(sizeof(current), current);
-    return length > 0 && length < sizeof(current) ? current : "";
+    wchar_t current[MAX_PATH] = {};
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, current);
+    return length > 0 && length < MAX_PATH ? Utf8(current) : "";
 }
 
 void Fill(HWND dialog) {
@@ -251,7 +256,7 @@ void Fill(HWND dialog) {
     if (text.empty()) text = LastSearchText();
     SendDlgItemMessageA(dialog, IDC_FIF_TEXT, EM_LIMITTEXT, kMostSearchTextBytes, 0);
     SetDlgItemTextA(dialog, IDC_FIF_TEXT, text.c_str());
-    SetDlgItemTextA(dialog, IDC_FIF_FOLDER, DefaultFolder().c_str());
+    SetDlgItemTextW(dialog, IDC_FIF_FOLDER, Wide(DefaultFolder()).c_str());
     const std::size_t typesStored = SettingsStore::ValueSize(SettingsKey, s::kFindInFilesTypes);
     const std::string types = typesStored ? SettingsStore::ReadText(SettingsKey, s::kFindInFilesTypes,
                                                                      s::kMaxFileTypesLength)
@@ -268,10 +273,12 @@ void Fill(HWND dialog) {
 }
 
 std::string FullFolder(const std::string &folder) {
-    char full[MAX_PATH * 2] = {};
-    const DWORD length = GetFullPathNameA(folder.c_str(), sizeof(full), full, nullptr);
-    if (length == 0 || length >= sizeof(full)) return folder;
-    std::string path = full;
+    const std::wstring wide = Wide(folder);
+    std::wstring full(MAX_PATH * 2, L'\0');
+    const DWORD length = GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (length == 0 || length >= full.size()) return folder;
+    full.resize(length);
+    std::string path = Utf8(full);
     // "C:\src\" names the same folder as "C:\src"; "C:\" keeps its separator.
     while (path.size() > 3 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
     return path;
@@ -286,10 +293,13 @@ void Confirm(HWND dialog, FindInFilesDialog &state) {
         SetFocus(GetDlgItem(dialog, IDC_FIF_TEXT));
         return;
     }
-    const std::string folder = ItemText(dialog, IDC_FIF_FOLDER);
+    std::wstring folderText(static_cast<std::size_t>(GetWindowTextLengthW(GetDlgItem(dialog, IDC_FIF_FOLDER))) + 1, L'\0');
+    folderText.resize(static_cast<std::size_t>(
+        GetDlgItemTextW(dialog, IDC_FIF_FOLDER, folderText.data(), static_cast<int>(folderText.size()))));
+    const std::string folder = Utf8(folderText);
     if (folder.empty() || !IsFolder(folder)) {
         const std::string message = "The folder \"" + folder + "\" does not exist.";
-        MessageBoxA(dialog, message.c_str(), kFindInFilesCaption, MB_ICONERROR | MB_OK);
+        MessageBoxUtf8(dialog, message, kFindInFilesCaption, MB_ICONERROR | MB_OK);
         SetFocus(GetDlgItem(dialog, IDC_FIF_FOLDER));
         return;
     }
@@ -304,7 +314,7 @@ void Confirm(HWND dialog, FindInFilesDialog &state) {
     if (!word.empty()) sci(SCI_GETWORDCHARS, 0, word.data());
     request.options.wordCharacters = word.empty() ? DefaultWordCharacters() : word;
 
-    SettingsStore::WriteText(SettingsKey, s::kFindInFilesFolder, request.folder);
+    SettingsStore::WriteUtf8Text(SettingsKey, s::kFindInFilesFolder, request.folder);
     SettingsStore::WriteText(SettingsKey, s::kFindInFilesTypes, request.types);
     SettingsStore::WriteNumber(SettingsKey, s::kFindInFilesMatchCase, request.options.matchCase ? 1 : 0);
     SettingsStore::WriteNumber(SettingsKey, s::kFindInFilesWholeWord, request.options.wholeWord ? 1 : 0);
@@ -314,15 +324,15 @@ void Confirm(HWND dialog, FindInFilesDialog &state) {
 }
 
 void BrowseForFolder(HWND dialog) {
-    char chosen[MAX_PATH] = {};
-    BROWSEINFOA browse = {};
+    wchar_t chosen[MAX_PATH] = {};
+    BROWSEINFOW browse = {};
     browse.hwndOwner = dialog;
     browse.pszDisplayName = chosen;
-    browse.lpszTitle = "Search in this folder:";
+    browse.lpszTitle = L"Search in this folder:";
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-    const PIDLIST_ABSOLUTE list = SHBrowseForFolderA(&browse);
+    const PIDLIST_ABSOLUTE list = SHBrowseForFolderW(&browse);
     if (!list) return;
-    if (SHGetPathFromIDListA(list, chosen)) SetDlgItemTextA(dialog, IDC_FIF_FOLDER, chosen);
+    if (SHGetPathFromIDListW(list, chosen)) SetDlgItemTextW(dialog, IDC_FIF_FOLDER, chosen);
     CoTaskMemFree(list);
 }
 
