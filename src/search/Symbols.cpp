@@ -179,8 +179,8 @@ struct KindWord {
 };
 
 // The word after a name that makes it a symbol.
-constexpr std::array<KindWord, 26> kAsmKindWords = {{
-    {"proc", SymbolKind::Procedure},  {"macro", SymbolKind::Macro},      {"struc", SymbolKind::Structure},
+constexpr std::array<KindWord, 27> kAsmKindWords = {{
+    {"proc", SymbolKind::Procedure},  {"proto", SymbolKind::Prototype},  {"macro", SymbolKind::Macro},      {"struc", SymbolKind::Structure},
     {"struct", SymbolKind::Structure}, {"union", SymbolKind::Structure}, {"segment", SymbolKind::Segment},
     {"label", SymbolKind::Label},     {"equ", SymbolKind::Constant},     {"textequ", SymbolKind::Constant},
     {"db", SymbolKind::Data},         {"dw", SymbolKind::Data},          {"dd", SymbolKind::Data},
@@ -283,6 +283,19 @@ bool OpensFunctionBody(std::string_view text, std::size_t open) {
 void CLineSymbols(std::string_view text, std::size_t lineStart, std::string_view line, std::size_t lineIndex,
                   std::vector<Symbol> &out) {
     if (line.empty()) return;
+    // "#define NAME", blanks allowed around the "#".
+    if (const std::size_t hash = SkipBlanks(line, 0); hash < line.size() && line[hash] == '#') {
+        const std::size_t word = SkipBlanks(line, hash + 1);
+        constexpr std::string_view kDefine = "define";
+        if (line.substr(word, kDefine.size()) != kDefine) return;
+        const std::size_t begin = SkipBlanks(line, word + kDefine.size());
+        if (begin == word + kDefine.size()) return;
+        std::size_t end = begin;
+        while (end < line.size() && IsCNameChar(static_cast<unsigned char>(line[end]))) end++;
+        if (end > begin && !IsDigit(static_cast<unsigned char>(line[begin])))
+            out.push_back({std::string(line.substr(begin, end - begin)), SymbolKind::Macro, lineIndex, begin});
+        return;
+    }
     const unsigned char first = static_cast<unsigned char>(line[0]);
     if (!(IsLetter(first) || first == '_')) return;
     const std::size_t open = line.find('(');
@@ -317,6 +330,7 @@ const char *KindText(SymbolKind kind) {
     case SymbolKind::Function: return "function";
     case SymbolKind::Constant: return "equ";
     case SymbolKind::Data: return "data";
+    case SymbolKind::Prototype: return "proto";
     }
     return "";
 }
@@ -340,7 +354,13 @@ std::vector<Symbol> ExtractSymbols(std::string_view text, SymbolLanguage languag
     return symbols;
 }
 
-bool IsListedSymbol(SymbolKind kind) { return kind != SymbolKind::Constant && kind != SymbolKind::Data; }
+std::string BlankCommentsAndStrings(std::string_view text, SymbolLanguage language) {
+    return language == SymbolLanguage::Asm ? BlankAsmCommentsAndStrings(text) : BlankCCommentsAndStrings(text);
+}
+
+bool IsListedSymbol(SymbolKind kind) {
+    return kind != SymbolKind::Constant && kind != SymbolKind::Data && kind != SymbolKind::Prototype;
+}
 
 std::vector<std::size_t> FilterSymbols(const std::vector<Symbol> &symbols, std::string_view filter) {
     std::vector<std::size_t> shown;

@@ -12,12 +12,13 @@ namespace qf {
 
 enum class SymbolKind {
     Procedure,  // MASM "name PROC"
-    Macro,      // MASM "name MACRO", NASM "%macro name" and "%define name"
+    Macro,      // MASM "name MACRO", NASM "%macro name" and "%define name", C "#define name"
     Structure,  // MASM "name STRUC", "STRUCT", "UNION"
     Segment,    // MASM "name SEGMENT"
     Label,      // "name:" or "name::", MASM "name LABEL type"
     Function,   // a C or C++ function definition
-    Constant,   // "name EQU", "name = ", "name TEXTEQU": looked up, not listed
+    Constant,   // "name EQU", "name = ", "name TEXTEQU", NASM "%assign": looked up, not listed
+    Prototype,  // MASM "name PROTO": looked up, not listed
     Data,       // "name DB ..." and the other data directives: looked up, not listed
 };
 
@@ -41,6 +42,7 @@ struct Symbol {
 // '...' with backslash escapes up to the line end, the block of the
 // "comment" directive up to the next "*"), for C by /* */, //, "..." and '...'.
 //
+// C and C++ macros: "#define name" (blanks allowed around the "#").
 // C and C++ functions: a line that starts at column 0 with a name (not a
 // preprocessor line), where the first "(" follows a name that is no control
 // word, and the ")" that closes it is followed, before any ";" "(" or "=", by
@@ -48,7 +50,13 @@ struct Symbol {
 // "(", with any "Class::" qualification.
 std::vector<Symbol> ExtractSymbols(std::string_view text, SymbolLanguage language);
 
-// Whether the Go to Symbol list shows a kind (constants and data it does not).
+// A copy of the text in which every byte of a comment or a string (by the
+// rules above) is a space; line ends stay where they are, so offsets and
+// line numbers of the copy are those of the text.
+std::string BlankCommentsAndStrings(std::string_view text, SymbolLanguage language);
+
+// Whether the Go to Symbol list shows a kind (constants, prototypes and data
+// it does not).
 bool IsListedSymbol(SymbolKind kind);
 
 // Indices of the listed symbols whose name holds filter, ignoring ASCII case.
