@@ -16,6 +16,7 @@
 #include "bars/StatusFields.h"
 #include "bars/Toolbar.h"
 #include "search/Find.h"
+#include "search/Navigation.h"
 #include "settings/ViewSettings.h"
 #include "view/FullScreen.h"
 #include "view/ViewCommands.h"
@@ -290,6 +291,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         // A modal dialog or message box has closed: a check it held back runs now.
         if (wParam) PostMessageA(window, kCheckFileMessage, 0, 0);
         break;
+    case kIncludeIndexBuiltMessage:
+        // Said once, like a command's note.
+        if (NoteIncludeIndexBuilt()) {
+            RefreshWindow();
+            app.window.statusNote.clear();
+        }
+        return 0;
     case kCheckFileMessage:
         // Never in the middle of a command: its dialog closing posts the check again.
         RunCommandAlone(CheckFileOnDisk);

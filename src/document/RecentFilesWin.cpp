@@ -9,6 +9,7 @@
 #include "core/AppState.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
+#include "search/Navigation.h"
 #include "settings/SettingsStore.h"
 
 namespace qf {
@@ -47,6 +48,7 @@ void OpenRecentFile(std::size_t index) {
         return;
     }
     if (!AskToSave()) return;
+    JumpRecord jump;
     OpenFileAtPath(path, FileOrigin::Chosen);
 }
 

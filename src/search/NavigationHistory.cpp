@@ -47,4 +47,11 @@ std::optional<NavigationPlace> NavigationHistory::Forward(const NavigationPlace 
     return Take(forward_, back_, current, usable, skipped);
 }
 
+void NavigationHistory::Undo(bool back, const NavigationPlace &place) {
+    std::deque<NavigationPlace> &from = back ? back_ : forward_;
+    std::deque<NavigationPlace> &to = back ? forward_ : back_;
+    if (!to.empty()) to.pop_back();
+    Push(from, place);
+}
+
 }  // namespace qf

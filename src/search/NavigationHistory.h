@@ -35,6 +35,10 @@ public:
     std::optional<NavigationPlace> Forward(const NavigationPlace &current,
                                            const std::function<bool(const NavigationPlace &)> &usable, bool &skipped);
 
+    // The place Back (or Forward) gave could not be reached (the user
+    // cancelled the question): the way is as it was before.
+    void Undo(bool back, const NavigationPlace &place);
+
     bool CanGoBack() const { return !back_.empty(); }
     bool CanGoForward() const { return !forward_.empty(); }
     std::size_t BackCount() const { return back_.size(); }

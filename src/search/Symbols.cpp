@@ -383,6 +383,13 @@ std::string SymbolListText(const Symbol &symbol) {
     return symbol.name + "\t" + KindText(symbol.kind) + "\t" + std::to_string(symbol.line + 1);
 }
 
+std::string SymbolListText(const Symbol &symbol, std::string_view fileName) {
+    return symbol.name + "\t" + KindText(symbol.kind) + "\t" + std::string(fileName) + ":" +
+           std::to_string(symbol.line + 1);
+}
+
+bool NameHoldsFilter(std::string_view name, std::string_view filter) { return ContainsIgnoringCase(name, filter); }
+
 std::string_view WordAt(std::string_view line, std::size_t column, SymbolLanguage language) {
     auto isName = [&](char ch) {
         const auto byte = static_cast<unsigned char>(ch);

@@ -59,6 +59,9 @@ std::string BlankCommentsAndStrings(std::string_view text, SymbolLanguage langua
 // it does not).
 bool IsListedSymbol(SymbolKind kind);
 
+// Whether a name holds filter, ignoring ASCII case (the list's filter rule).
+bool NameHoldsFilter(std::string_view name, std::string_view filter);
+
 // Indices of the listed symbols whose name holds filter, ignoring ASCII case.
 std::vector<std::size_t> FilterSymbols(const std::vector<Symbol> &symbols, std::string_view filter);
 
@@ -68,6 +71,9 @@ const Symbol *FindDefinition(const std::vector<Symbol> &symbols, std::string_vie
 
 // A list line: the name, the kind and the 1-based line number, tab-separated.
 std::string SymbolListText(const Symbol &symbol);
+// The same for a symbol of an include file: its file's name before the line
+// number ("windows.inc:1200").
+std::string SymbolListText(const Symbol &symbol, std::string_view fileName);
 
 // The word around a byte offset of a line, by the characters names are made
 // of; empty when there is none.

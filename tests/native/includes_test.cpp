@@ -380,6 +380,13 @@ TEST(NavigationHistory, BackAndForwardSkipGonePlacesAndKeepFifty) {
     EXPECT_TRUE(skipped);
     EXPECT_EQ(*place, (NavigationPlace{"a", 5}));
 
+    // A place that could not be reached (the question cancelled) is given back.
+    history.Jumped({"a", 5}, {"e", 0});
+    place = history.Back({"e", 0}, any, skipped);
+    history.Undo(true, *place);
+    EXPECT_FALSE(history.CanGoForward());
+    EXPECT_EQ(*history.Back({"e", 0}, any, skipped), (NavigationPlace{"a", 5}));
+
     NavigationHistory many;
     for (std::size_t i = 0; i < 60; i++) many.Jumped({"f", i}, {"f", i + 1000});
     EXPECT_EQ(many.BackCount(), NavigationHistory::kMaxPlaces);

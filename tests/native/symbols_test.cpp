@@ -125,6 +125,9 @@ TEST(Symbols, FilterIsCaseInsensitiveSubstringOfListedKinds) {
     EXPECT_EQ(FilterSymbols(symbols, "DLOO"), (std::vector<size_t>{2}));
     EXPECT_EQ(FilterSymbols(symbols, "buf"), (std::vector<size_t>{}));
     EXPECT_EQ(SymbolListText(symbols[0]), "ReadFile\tproc\t1");
+    EXPECT_EQ(SymbolListText(symbols[2], "io.inc"), "readLoop\tlabel\tio.inc:3");
+    EXPECT_TRUE(NameHoldsFilter("ReadFile", "adf"));
+    EXPECT_FALSE(NameHoldsFilter("ReadFile", "adx"));
 }
 
 TEST(Symbols, DefinitionIsTheEarliestOfThatName) {

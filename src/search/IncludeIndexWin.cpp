@@ -1,0 +1,136 @@
+// The include index over the Windows file system: its worker, what starts a
+// build, the stored folders and the Include Folders dialog.
+#include "search/Navigation.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "core/AppState.h"
+#include "core/CenterDialog.h"
+#include "document/FileIo.h"
+#include "resources/SearchIds.h"
+#include "settings/SettingsStore.h"
+
+namespace qf {
+
+namespace {
+
+// Files as the program names them (ANSI paths, the file calls' own rules).
+class WindowsIncludeFiles : public IncludeFileSystem {
+public:
+    std::optional<IncludeFileStamp> Stat(const std::string &path) const override {
+        WIN32_FILE_ATTRIBUTE_DATA data{};
+        if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
+        return IncludeFileStamp{(static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+                                (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                    data.ftLastWriteTime.dwLowDateTime};
+    }
+    bool Read(const std::string &path, std::string &bytes) const override {
+        ReadResult result = ReadWholeFile(path);
+        if (!result.ok) return false;
+        bytes = std::move(result.bytes);
+        return true;
+    }
+};
+
+// The indexer lives as long as the process: it is never destroyed, so that
+// the process's end never waits for its thread.
+IncludeIndexer &Indexer() {
+    static IncludeIndexer *indexer = [] {
+        auto *made = new IncludeIndexer(std::make_shared<WindowsIncludeFiles>());
+        made->SetFinished([](const IncludeIndexSnapshot &snapshot) {
+            if (snapshot.capped && App().shell.mainWindow)
+                PostMessageA(App().shell.mainWindow, kIncludeIndexBuiltMessage, 0, 0);
+        });
+        return made;
+    }();
+    return *indexer;
+}
+
+// The document the limits note was given for: said once per document.
+std::string cappedNoteGivenFor;
+
+std::string EnvironmentValue(const char *name) {
+    const DWORD size = GetEnvironmentVariableA(name, nullptr, 0);
+    if (size == 0) return {};
+    std::string value(size, '\0');
+    value.resize(GetEnvironmentVariableA(name, value.data(), size));
+    return value;
+}
+
+std::string StoredIncludeFolders() {
+    return SettingsStore::ReadText(SettingsKey, settings::kIncludeFolders, settings::kMaxIncludeFoldersLength);
+}
+
+INT_PTR CALLBACK IncludeFoldersProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterDialog(App().shell.mainWindow, dialog);
+        SendDlgItemMessageA(dialog, IDC_INCLUDE_FOLDERS, EM_SETLIMITTEXT, settings::kMaxIncludeFoldersLength, 0);
+        SetDlgItemTextA(dialog, IDC_INCLUDE_FOLDERS, StoredIncludeFolders().c_str());
+        return TRUE;
+    case WM_COMMAND:
+        if (wParam == IDOK) {
+            const HWND box = GetDlgItem(dialog, IDC_INCLUDE_FOLDERS);
+            std::string text(static_cast<std::size_t>(GetWindowTextLengthA(box)) + 1, '\0');
+            text.resize(static_cast<std::size_t>(GetWindowTextA(box, text.data(), static_cast<int>(text.size()))));
+            if (!SettingsStore::WriteText(SettingsKey, settings::kIncludeFolders, text)) {
+                MessageBoxA(dialog, "The include folders could not be stored.", "Error", MB_OK | MB_ICONERROR);
+                return TRUE;
+            }
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        if (wParam == IDCANCEL) {
+            EndDialog(dialog, IDCANCEL);
+            return TRUE;
+        }
+        return FALSE;
+    case WM_CLOSE:
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+IncludeSearchPath CurrentIncludeSearchPath() {
+    return {SplitFolderList(StoredIncludeFolders()), SplitFolderList(EnvironmentValue("INCLUDE"))};
+}
+
+void StartIncludeIndex() {
+    AppState &app = App();
+    if (app.document.filePath.empty()) {
+        Indexer().Clear();
+        return;
+    }
+    Indexer().Start({app.document.filePath, SymbolLanguageForLexer(static_cast<int>(app.sci(SCI_GETLEXER))),
+                     CurrentIncludeSearchPath()});
+}
+
+std::shared_ptr<const IncludeIndexSnapshot> IncludeIndexNow() { return Indexer().Snapshot(); }
+
+bool WaitForIncludeIndex(std::chrono::milliseconds timeout) { return Indexer().WaitIdle(timeout); }
+
+bool NoteIncludeIndexBuilt() {
+    const auto snapshot = IncludeIndexNow();
+    if (!snapshot->complete || !snapshot->capped || snapshot->mainPath != App().document.filePath ||
+        cappedNoteGivenFor == snapshot->mainPath)
+        return false;
+    cappedNoteGivenFor = snapshot->mainPath;
+    App().window.statusNote = "include files left out: more than 500 files or 128 MiB";
+    return true;
+}
+
+void ShowIncludeFoldersDialog() {
+    AppState &app = App();
+    if (DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_INCLUDEFOLDERS), app.shell.mainWindow,
+                        IncludeFoldersProc, 0) == IDOK)
+        StartIncludeIndex();
+}
+
+}  // namespace qf
