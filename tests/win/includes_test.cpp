@@ -56,7 +56,7 @@ protected:
         StoreIncludeFolders(dir.File("lib"));
         CreateDirectoryA(dir.File("lib").c_str(), nullptr);
         WriteBytes(main, "include a.inc\r\ninclude missing.inc ; not there\r\n    mov eax, DeepName\r\n"
-                         "    call ShallowProc\r\n    jmp nowhere\r\n");
+                         "    call ShallowProc\r\n    jmp nowhere\r\n    jmp deepmacro\r\nDeepMacro:\r\n");
         WriteBytes(a, "include b.inc\r\nShallowProc proc\r\n    ret\r\nShallowProc endp\r\n");
         WriteBytes(b, "; deep\r\n\r\nDeepName equ 42\r\nDeepMacro macro\r\nendm\r\n");
     }
@@ -148,6 +148,11 @@ TEST_F(IncludesTest, AProcedureOneIncludeDeepAndNamesNotFound) {
     F12At(nowhere);
     EXPECT_EQ(Sel(), (Selection{nowhere, nowhere}));
     EXPECT_EQ(StatusField0(), "not defined here: nowhere");
+
+    // Defined here and in an include: here wins (any case, in assembly).
+    F12At(LineStart(5) + 9);
+    EXPECT_EQ(qf::App().document.filePath, main);
+    EXPECT_EQ(Sel(), (Selection{LineStart(6), LineStart(6) + 9}));
 }
 
 TEST_F(IncludesTest, AModifiedDocumentAsksFirstAndCancelStays) {
@@ -200,13 +205,15 @@ TEST_F(IncludesTest, GoToSymbolListsTheIncludesWhenCheckedAndOpensOne) {
         with = SendDlgItemMessageA(dialog, IDC_SYMBOL_LIST, LB_GETCOUNT, 0, 0);
         SetControlText(dialog, IDC_SYMBOL_FILTER, "deepmac");
         filtered = SendDlgItemMessageA(dialog, IDC_SYMBOL_LIST, LB_GETCOUNT, 0, 0);
+        // The document's "DeepMacro:" first, then b.inc's macro.
+        SendMessageA(GetDlgItem(dialog, IDC_SYMBOL_FILTER), WM_KEYDOWN, VK_DOWN, 0);
         PressButton(dialog, IDOK);
     });
     Command(IDM_GOTOSYMBOL);
     ASSERT_TRUE(driver.Wait());
-    EXPECT_EQ(without, 0);  // main.asm defines nothing listed
-    EXPECT_EQ(with, 2);     // ShallowProc (a.inc) and DeepMacro (b.inc); DeepName is a constant
-    EXPECT_EQ(filtered, 1);
+    EXPECT_EQ(without, 1);  // main.asm's label DeepMacro
+    EXPECT_EQ(with, 3);     // and ShallowProc (a.inc) and DeepMacro (b.inc); DeepName is a constant
+    EXPECT_EQ(filtered, 2);
     EXPECT_EQ(qf::App().document.filePath, b);
     EXPECT_EQ(SelectedText(), "DeepMacro");
     EXPECT_EQ(Sci(SCI_LINEFROMPOSITION, Sci(SCI_GETCURRENTPOS)), 3);
