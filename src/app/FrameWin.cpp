@@ -70,6 +70,7 @@ void CreateFrameContents(HWND window) {
 
     LoadSettings();
     LoadRecentFiles();
+    ForgetNavigationHistory();
     UpdateLineNumberMargin();
     OpenCommandLineFile();
 

@@ -81,5 +81,7 @@ private:
 // as Open does, question first.
 void NavigateBack();
 void NavigateForward();
+// A new frame window starts without a way back.
+void ForgetNavigationHistory();
 
 }  // namespace qf

@@ -192,6 +192,8 @@ JumpRecord::JumpRecord() : from_(CurrentPlace()) {}
 
 JumpRecord::~JumpRecord() { History().Jumped(from_, CurrentPlace()); }
 
+void ForgetNavigationHistory() { History() = NavigationHistory(); }
+
 void NavigateBack() { Navigate(true); }
 
 void NavigateForward() { Navigate(false); }

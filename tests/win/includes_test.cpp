@@ -236,3 +236,44 @@ TEST_F(IncludesTest, GoToSymbolListsTheIncludesWhenCheckedAndOpensOne) {
     ASSERT_TRUE(again.Wait());
     EXPECT_EQ(checked, BST_CHECKED);
 }
+
+TEST_F(IncludesTest, TheIncludeVariableIsSearchedAfterTheStoredFolders) {
+    const std::string envFolder = dir.File("env");
+    CreateDirectoryA(envFolder.c_str(), nullptr);
+    WriteBytes(envFolder + "\\envonly.inc", "FromEnv equ 1\r\n");
+    WriteBytes(main, "include envonly.inc\r\n");
+    char saved[4096] = {};
+    const DWORD had = GetEnvironmentVariableA("INCLUDE", saved, sizeof saved);
+    SetEnvironmentVariableA("INCLUDE", ("C:\\nowhere;" + envFolder).c_str());
+    OpenMain();
+    F12At(LineStart(0));
+    EXPECT_EQ(qf::App().document.filePath, envFolder + "\\envonly.inc");
+    SetEnvironmentVariableA("INCLUDE", had ? saved : nullptr);
+}
+
+TEST_F(IncludesTest, GoToLineAndRecentFilesAreJumpsAndAGoneFileIsSkipped) {
+    const std::string gone = dir.File("gone.asm");
+    WriteBytes(gone, "a\r\nb\r\nc\r\nd\r\n");
+    qf::OpenFileAtPath(gone, qf::FileOrigin::Chosen);
+    DialogDriver line("Go to Line #", [](HWND dialog) {
+        SetControlText(dialog, IDC_GOTO_LINE, "3");
+        PressButton(dialog, IDC_GOTO_GO);
+    });
+    Command(IDM_GOTOLINE);
+    ASSERT_TRUE(line.Wait());
+    EXPECT_EQ(Sci(SCI_GETCURRENTPOS), LineStart(2));
+    Command(IDM_NAVIGATE_BACK);  // Go to Line was a jump
+    EXPECT_EQ(Sci(SCI_GETCURRENTPOS), 0);
+    Command(IDM_NAVIGATE_FORWARD);
+    EXPECT_EQ(Sci(SCI_GETCURRENTPOS), LineStart(2));
+
+    qf::OpenFileAtPath(main, qf::FileOrigin::Chosen);  // main becomes the first recent file
+    qf::OpenFileAtPath(gone, qf::FileOrigin::Chosen);
+    Command(IDM_RECENT_FIRST + 1);                      // gone.asm -> main.asm by the recent list
+    ASSERT_EQ(qf::App().document.filePath, main);
+    ASSERT_TRUE(DeleteFileA(gone.c_str()));
+    Sci(SCI_GOTOPOS, 5);
+    Command(IDM_NAVIGATE_BACK);  // every way back leads into the gone file: nothing moves
+    EXPECT_EQ(qf::App().document.filePath, main);
+    EXPECT_EQ(Sci(SCI_GETCURRENTPOS), 5);
+}
