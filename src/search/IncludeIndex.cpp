@@ -29,27 +29,33 @@ bool StartsWith(std::string_view name, std::string_view prefix, SymbolLanguage l
 
 }  // namespace
 
-FileSymbols::FileSymbols(std::string path, const std::vector<Symbol> &symbols) : path_(std::move(path)) {
-    std::size_t nameBytes = 0;
-    for (const Symbol &symbol : symbols) nameBytes += symbol.name.size();
-    names_.reserve(nameBytes);
-    entries_.reserve(symbols.size());
-    for (const Symbol &symbol : symbols) {
+FileSymbols::FileSymbols(std::string path, std::string_view text, SymbolLanguage language) : path_(std::move(path)) {
+    VisitSymbols(text, language, [&](std::string_view name, SymbolKind kind, std::size_t line, std::size_t column) {
         // Nothing a program names is that long; a file that size is no source.
-        if (symbol.name.size() > std::numeric_limits<std::uint16_t>::max() ||
-            names_.size() > std::numeric_limits<std::uint32_t>::max() - symbol.name.size() ||
-            symbol.line > std::numeric_limits<std::uint32_t>::max() ||
-            symbol.column > std::numeric_limits<std::uint32_t>::max())
-            continue;
-        entries_.push_back({static_cast<std::uint32_t>(names_.size()), static_cast<std::uint16_t>(symbol.name.size()),
-                            static_cast<std::uint8_t>(symbol.kind), 0, static_cast<std::uint32_t>(symbol.line),
-                            static_cast<std::uint32_t>(symbol.column)});
-        names_ += symbol.name;
-    }
+        if (name.size() > std::numeric_limits<std::uint16_t>::max() ||
+            names_.size() > std::numeric_limits<std::uint32_t>::max() - name.size() ||
+            line > std::numeric_limits<std::uint32_t>::max() || column > std::numeric_limits<std::uint32_t>::max())
+            return;
+        entries_.push_back({static_cast<std::uint32_t>(names_.size()), static_cast<std::uint16_t>(name.size()),
+                            static_cast<std::uint8_t>(kind), 0, static_cast<std::uint32_t>(line),
+                            static_cast<std::uint32_t>(column)});
+        names_ += name;
+    });
+    names_.shrink_to_fit();
+    entries_.shrink_to_fit();
     byName_.resize(entries_.size());
     for (std::size_t i = 0; i < byName_.size(); i++) byName_[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(byName_.begin(), byName_.end(),
-                     [this](std::uint32_t a, std::uint32_t b) { return CompareFolded(NameAt(a), NameAt(b)) < 0; });
+    // Sorted on a lower-case copy of the names, which compares with memcmp;
+    // equal names keep file order.
+    std::string folded(names_);
+    for (char &ch : folded) ch = Lower(ch);
+    auto foldedName = [&](std::uint32_t i) {
+        return std::string_view(folded).substr(entries_[i].nameOffset, entries_[i].nameLength);
+    };
+    std::sort(byName_.begin(), byName_.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int order = foldedName(a).compare(foldedName(b));
+        return order != 0 ? order < 0 : a < b;
+    });
 }
 
 std::string_view FileSymbols::NameAt(std::size_t index) const {
@@ -141,8 +147,9 @@ const IncludeIndexBuilder::Kept *IncludeIndexBuilder::Load(const std::string &pa
     std::string bytes;
     if (!files.Read(path, bytes)) return nullptr;
     filesRead_++;
-    Kept kept{stamp, language, FindIncludeLines(bytes, language), nullptr, build_};
-    if (wantSymbols) kept.symbols = std::make_shared<const FileSymbols>(path, ExtractSymbols(bytes, language));
+    Kept kept{stamp, language, {}, nullptr, build_};
+    if (wantSymbols) kept.symbols = std::make_shared<const FileSymbols>(path, bytes, language);
+    kept.includes = FindIncludeLinesInPlace(bytes, language);
     Kept &slot = kept_[key];
     slot = std::move(kept);
     return &slot;

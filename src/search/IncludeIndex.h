@@ -34,7 +34,8 @@ namespace qf {
 // rest in 16 bytes a symbol, and an order by name for the lookups.
 class FileSymbols {
 public:
-    FileSymbols(std::string path, const std::vector<Symbol> &symbols);
+    // The symbols of a file's text by the language's rules.
+    FileSymbols(std::string path, std::string_view text, SymbolLanguage language);
 
     const std::string &path() const { return path_; }
     std::size_t size() const { return entries_.size(); }

@@ -87,9 +87,13 @@ std::optional<IncludeLine> ReadName(std::string_view line, const DirectiveFound 
     return include;
 }
 
+// The directive must stand first on the line as written and be code to the
+// lexer: in the blanked line it is still there, in the same place.
 std::optional<IncludeLine> IncludeOnLine(std::string_view code, std::string_view line, SymbolLanguage language) {
     const DirectiveFound found = FindDirective(code, language);
     if (found.directive == Directive::None) return std::nullopt;
+    const DirectiveFound written = FindDirective(line, language);
+    if (written.directive != found.directive || written.nameFrom != found.nameFrom) return std::nullopt;
     return ReadName(line, found);
 }
 
@@ -104,21 +108,39 @@ std::size_t NextLineStart(std::string_view text, std::size_t end) {
 
 }  // namespace
 
-std::vector<IncludeLine> FindIncludeLines(std::string_view text, SymbolLanguage language) {
-    std::vector<IncludeLine> found;
-    const std::string code = BlankCommentsAndStrings(text, language);
+std::vector<IncludeLine> FindIncludeLinesInPlace(std::string &text, SymbolLanguage language) {
+    // The lines that read as include lines as written are kept aside; the
+    // text is then blanked to see which of them the lexer takes for code.
+    struct Candidate {
+        std::size_t line, start;
+        std::string written;
+    };
+    std::vector<Candidate> candidates;
     std::size_t start = 0;
     for (std::size_t line = 0;; line++) {
         const std::size_t end = LineEndFrom(text, start);
-        if (auto include = IncludeOnLine(std::string_view(code).substr(start, end - start),
-                                         text.substr(start, end - start), language)) {
-            include->line = line;
-            found.push_back(std::move(*include));
-        }
+        const std::string_view written = std::string_view(text).substr(start, end - start);
+        if (FindDirective(written, language).directive != Directive::None)
+            candidates.push_back({line, start, std::string(written)});
         if (end >= text.size()) break;
         start = NextLineStart(text, end);
     }
+    if (candidates.empty()) return {};
+    BlankCommentsAndStringsInPlace(text, language);
+    std::vector<IncludeLine> found;
+    for (const Candidate &candidate : candidates) {
+        const std::string_view code = std::string_view(text).substr(candidate.start, candidate.written.size());
+        if (auto include = IncludeOnLine(code, candidate.written, language)) {
+            include->line = candidate.line;
+            found.push_back(std::move(*include));
+        }
+    }
     return found;
+}
+
+std::vector<IncludeLine> FindIncludeLines(std::string_view text, SymbolLanguage language) {
+    std::string copy(text);
+    return FindIncludeLinesInPlace(copy, language);
 }
 
 std::optional<IncludeLine> IncludeLineAt(std::string_view text, std::size_t lineStart, SymbolLanguage language) {

@@ -38,6 +38,9 @@ struct IncludeLine {
 //   C and C++: "#include "name"" and "#include <name>", blanks allowed after
 //   the "#".
 std::vector<IncludeLine> FindIncludeLines(std::string_view text, SymbolLanguage language);
+// The same for a text the caller gives up: its comments and strings are
+// blanked in place, so no second copy of a big file is made.
+std::vector<IncludeLine> FindIncludeLinesInPlace(std::string &text, SymbolLanguage language);
 
 // The include line at a line of the text (lineStart: the offset of its first
 // byte), if that line is one. Only the text up to the line's end is looked at,

@@ -44,10 +44,9 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
     return false;
 }
 
-// A copy of the text in which every character the assembly lexer styles as
-// a comment or a string is a space; line ends stay where they are.
-std::string BlankAsmCommentsAndStrings(std::string_view text) {
-    std::string out(text);
+// Makes every character the assembly lexer styles as a comment or a string
+// a space; line ends stay where they are.
+void BlankAsmCommentsAndStringsInPlace(std::string &out) {
     const std::size_t n = out.size();
     std::size_t i = 0;
     auto blankTo = [&](std::size_t end) {
@@ -96,12 +95,10 @@ std::string BlankAsmCommentsAndStrings(std::string_view text) {
             i++;
         }
     }
-    return out;
 }
 
 // The same for C and C++: block and line comments, strings and characters.
-std::string BlankCCommentsAndStrings(std::string_view text) {
-    std::string out(text);
+void BlankCCommentsAndStringsInPlace(std::string &out) {
     const std::size_t n = out.size();
     std::size_t i = 0;
     auto blankTo = [&](std::size_t end) {
@@ -126,7 +123,6 @@ std::string BlankCCommentsAndStrings(std::string_view text) {
             i++;
         }
     }
-    return out;
 }
 
 // Calls visit(lineIndex, lineStart, lineText) for every line, with the
@@ -205,7 +201,7 @@ bool IsSegmentRegister(std::string_view name) {
     return false;
 }
 
-void AsmLineSymbols(std::string_view line, std::size_t lineIndex, std::vector<Symbol> &out) {
+void AsmLineSymbols(std::string_view line, std::size_t lineIndex, const SymbolVisitor &out) {
     std::size_t i = SkipBlanks(line, 0);
     if (i >= line.size()) return;
     if (line[i] == '%') {
@@ -216,8 +212,7 @@ void AsmLineSymbols(std::string_view line, std::size_t lineIndex, std::vector<Sy
             if (directive != entry.word) continue;
             const Token name = AsmName(line, SkipBlanks(line, end));
             if (!name.empty() && name.begin > end)
-                out.push_back({std::string(line.substr(name.begin, name.end - name.begin)), entry.kind, lineIndex,
-                               name.begin});
+                out(line.substr(name.begin, name.end - name.begin), entry.kind, lineIndex, name.begin);
             return;
         }
         return;
@@ -225,7 +220,7 @@ void AsmLineSymbols(std::string_view line, std::size_t lineIndex, std::vector<Sy
     const Token first = AsmName(line, i);
     if (first.empty()) return;
     const std::string_view name = line.substr(first.begin, first.end - first.begin);
-    auto add = [&](SymbolKind kind) { out.push_back({std::string(name), kind, lineIndex, first.begin}); };
+    auto add = [&](SymbolKind kind) { out(name, kind, lineIndex, first.begin); };
     if (first.end < line.size() && line[first.end] == ':') {
         // "@@:" is an anonymous label that no name can reach.
         if (name != "@@" && !IsSegmentRegister(name)) add(SymbolKind::Label);
@@ -281,7 +276,7 @@ bool OpensFunctionBody(std::string_view text, std::size_t open) {
 }
 
 void CLineSymbols(std::string_view text, std::size_t lineStart, std::string_view line, std::size_t lineIndex,
-                  std::vector<Symbol> &out) {
+                  const SymbolVisitor &out) {
     if (line.empty()) return;
     // "#define NAME", blanks allowed around the "#".
     if (const std::size_t hash = SkipBlanks(line, 0); hash < line.size() && line[hash] == '#') {
@@ -293,7 +288,7 @@ void CLineSymbols(std::string_view text, std::size_t lineStart, std::string_view
         std::size_t end = begin;
         while (end < line.size() && IsCNameChar(static_cast<unsigned char>(line[end]))) end++;
         if (end > begin && !IsDigit(static_cast<unsigned char>(line[begin])))
-            out.push_back({std::string(line.substr(begin, end - begin)), SymbolKind::Macro, lineIndex, begin});
+            out(line.substr(begin, end - begin), SymbolKind::Macro, lineIndex, begin);
         return;
     }
     const unsigned char first = static_cast<unsigned char>(line[0]);
@@ -317,7 +312,7 @@ void CLineSymbols(std::string_view text, std::size_t lineStart, std::string_view
     const std::string_view name = line.substr(begin, end - begin);
     if (IsControlWord(name)) return;
     if (!OpensFunctionBody(text, lineStart + open)) return;
-    out.push_back({std::string(name), SymbolKind::Function, lineIndex, begin});
+    out(name, SymbolKind::Function, lineIndex, begin);
 }
 
 const char *KindText(SymbolKind kind) {
@@ -337,25 +332,36 @@ const char *KindText(SymbolKind kind) {
 
 }  // namespace
 
+void VisitSymbols(std::string_view text, SymbolLanguage language, const SymbolVisitor &visit) {
+    const std::string code = BlankCommentsAndStrings(text, language);
+    const std::string_view view(code);
+    ForEachLine(view, [&](std::size_t index, std::size_t start, std::string_view line) {
+        if (language == SymbolLanguage::Asm)
+            AsmLineSymbols(line, index, visit);
+        else
+            CLineSymbols(view, start, line, index, visit);
+    });
+}
+
 std::vector<Symbol> ExtractSymbols(std::string_view text, SymbolLanguage language) {
     std::vector<Symbol> symbols;
-    if (language == SymbolLanguage::Asm) {
-        const std::string code = BlankAsmCommentsAndStrings(text);
-        ForEachLine(code, [&](std::size_t index, std::size_t, std::string_view line) {
-            AsmLineSymbols(line, index, symbols);
-        });
-    } else {
-        const std::string code = BlankCCommentsAndStrings(text);
-        const std::string_view view(code);
-        ForEachLine(view, [&](std::size_t index, std::size_t start, std::string_view line) {
-            CLineSymbols(view, start, line, index, symbols);
-        });
-    }
+    VisitSymbols(text, language, [&](std::string_view name, SymbolKind kind, std::size_t line, std::size_t column) {
+        symbols.push_back({std::string(name), kind, line, column});
+    });
     return symbols;
 }
 
+void BlankCommentsAndStringsInPlace(std::string &text, SymbolLanguage language) {
+    if (language == SymbolLanguage::Asm)
+        BlankAsmCommentsAndStringsInPlace(text);
+    else
+        BlankCCommentsAndStringsInPlace(text);
+}
+
 std::string BlankCommentsAndStrings(std::string_view text, SymbolLanguage language) {
-    return language == SymbolLanguage::Asm ? BlankAsmCommentsAndStrings(text) : BlankCCommentsAndStrings(text);
+    std::string out(text);
+    BlankCommentsAndStringsInPlace(out, language);
+    return out;
 }
 
 bool IsListedSymbol(SymbolKind kind) {

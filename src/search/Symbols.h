@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,10 +51,17 @@ struct Symbol {
 // "(", with any "Class::" qualification.
 std::vector<Symbol> ExtractSymbols(std::string_view text, SymbolLanguage language);
 
+// The same, handing each symbol to visit as it is found (the name points
+// into a copy of the text that lives while visit runs), without holding them.
+using SymbolVisitor = std::function<void(std::string_view name, SymbolKind kind, std::size_t line, std::size_t column)>;
+void VisitSymbols(std::string_view text, SymbolLanguage language, const SymbolVisitor &visit);
+
 // A copy of the text in which every byte of a comment or a string (by the
 // rules above) is a space; line ends stay where they are, so offsets and
 // line numbers of the copy are those of the text.
 std::string BlankCommentsAndStrings(std::string_view text, SymbolLanguage language);
+// The same on the text itself, without a copy.
+void BlankCommentsAndStringsInPlace(std::string &text, SymbolLanguage language);
 
 // Whether the Go to Symbol list shows a kind (constants, prototypes and data
 // it does not).

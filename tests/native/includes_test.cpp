@@ -103,6 +103,7 @@ TEST(IncludeLines, EachFormAndWhatIsNotOne) {
         {"#includes <x.h>\n", C, {}},
         {"include windows.inc\n", C, {}},
         {"#include \"x.h\"\n", A, {}},  // in assembly "#" starts no directive
+        {"\"s\" include after.inc\n", A, {}},  // a directive stands first on its line
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
