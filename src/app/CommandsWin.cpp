@@ -44,10 +44,12 @@ void EnableItems(std::initializer_list<int> commands, bool enabled) {
 // Language commands: nothing when the language is the chosen one already.
 void ChooseLanguage(Language language) {
     if (App().document.language == language) return;
+    if (language == Language::Off) {
+        ApplyProfile(Language::Off);
+        return;
+    }
     ApplyProfile(language);
-    if (language != Language::Off) RefreshText();
-    // Include lines and name rules follow the language.
-    StartIncludeIndex();
+    RefreshText();
 }
 
 // Find Next and Find Previous go through the find message exactly as the

@@ -218,12 +218,16 @@ void IncludeIndexBuilder::Build(const IncludeIndexRequest &request, const Includ
 
 // ---- The worker ----
 
-IncludeIndexer::IncludeIndexer(std::shared_ptr<const IncludeFileSystem> files, IncludeIndexLimits limits)
+IncludeIndexer::IncludeIndexer(std::shared_ptr<const IncludeFileSystem> files, IncludeIndexLimits limits,
+                               std::function<void()> workerSetUp)
     : files_(std::move(files)), limits_(limits) {
     auto empty = std::make_shared<IncludeIndexSnapshot>();
     empty->complete = true;
     snapshot_ = std::move(empty);
-    worker_ = std::thread([this] { Run(); });
+    worker_ = std::thread([this, setUp = std::move(workerSetUp)] {
+        if (setUp) setUp();
+        Run();
+    });
 }
 
 IncludeIndexer::~IncludeIndexer() {

@@ -144,7 +144,9 @@ private:
 // window's); the snapshot may be taken at any time and never waits for a build.
 class IncludeIndexer {
 public:
-    explicit IncludeIndexer(std::shared_ptr<const IncludeFileSystem> files, IncludeIndexLimits limits = {});
+    // workerSetUp runs first on the worker thread (to lower its priority, say).
+    explicit IncludeIndexer(std::shared_ptr<const IncludeFileSystem> files, IncludeIndexLimits limits = {},
+                            std::function<void()> workerSetUp = {});
     ~IncludeIndexer();
     IncludeIndexer(const IncludeIndexer &) = delete;
     IncludeIndexer &operator=(const IncludeIndexer &) = delete;

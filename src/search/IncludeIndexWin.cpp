@@ -35,11 +35,17 @@ public:
     }
 };
 
+const std::shared_ptr<const WindowsIncludeFiles> &Files() {
+    static const auto files = std::make_shared<const WindowsIncludeFiles>();
+    return files;
+}
+
 // The indexer lives as long as the process: it is never destroyed, so that
 // the process's end never waits for its thread.
 IncludeIndexer &Indexer() {
     static IncludeIndexer *indexer = [] {
-        auto *made = new IncludeIndexer(std::make_shared<WindowsIncludeFiles>());
+        // Below the window's thread: the window never waits for the index.
+        auto *made = new IncludeIndexer(Files(), {}, [] { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); });
         made->SetFinished([](const IncludeIndexSnapshot &snapshot) {
             if (snapshot.capped && App().shell.mainWindow)
                 PostMessageA(App().shell.mainWindow, kIncludeIndexBuiltMessage, 0, 0);
@@ -97,6 +103,8 @@ INT_PTR CALLBACK IncludeFoldersProc(HWND dialog, UINT message, WPARAM wParam, LP
 }
 
 }  // namespace
+
+const IncludeFileSystem &IncludeFiles() { return *Files(); }
 
 IncludeSearchPath CurrentIncludeSearchPath() {
     return {SplitFolderList(StoredIncludeFolders()), SplitFolderList(EnvironmentValue("INCLUDE"))};

@@ -48,6 +48,8 @@ void StartIncludeIndex();
 std::shared_ptr<const IncludeIndexSnapshot> IncludeIndexNow();
 // Waits until the index is built (tests and benchmarks); false on timeout.
 bool WaitForIncludeIndex(std::chrono::milliseconds timeout);
+// The file system as the include rules see it (the program's file names).
+const IncludeFileSystem &IncludeFiles();
 // Where include files are looked for: the stored list and INCLUDE.
 IncludeSearchPath CurrentIncludeSearchPath();
 // Posted to the frame when a build of the index has ended (WM_APP + 0x135).

@@ -84,19 +84,9 @@ bool OpenOtherFile(const std::string &path) {
     return IsDocumentFile(path);
 }
 
-class WindowsFileCheck : public IncludeFileSystem {
-public:
-    std::optional<IncludeFileStamp> Stat(const std::string &path) const override {
-        const DWORD attributes = GetFileAttributesA(path.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-        return IncludeFileStamp{};
-    }
-    bool Read(const std::string &, std::string &) const override { return false; }
-};
-
 void OpenInclude(const IncludeLine &include) {
     const std::string path =
-        ResolveInclude(include, App().document.filePath, CurrentIncludeSearchPath(), WindowsFileCheck());
+        ResolveInclude(include, App().document.filePath, CurrentIncludeSearchPath(), IncludeFiles());
     if (path.empty()) {
         MessageBeep(0);
         App().window.statusNote = "include not found: " + include.name;
@@ -117,9 +107,7 @@ NavigationPlace CurrentPlace() {
 
 bool PlaceIsThere(const NavigationPlace &place) {
     if (place.path.empty()) return App().document.filePath.empty();
-    if (IsDocumentFile(place.path)) return true;
-    const DWORD attributes = GetFileAttributesA(place.path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return IsDocumentFile(place.path) || IncludeFiles().Stat(place.path).has_value();
 }
 
 void Navigate(bool back) {
