@@ -45,7 +45,9 @@ const std::shared_ptr<const WindowsIncludeFiles> &Files() {
 IncludeIndexer &Indexer() {
     static IncludeIndexer *indexer = [] {
         // Below the window's thread: the window never waits for the index.
-        auto *made = new IncludeIndexer(Files(), {}, [] { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); });
+        auto *made = new IncludeIndexer(Files(), {}, [] {
+            SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+        });
         made->SetFinished([](const IncludeIndexSnapshot &snapshot) {
             if (snapshot.capped && App().shell.mainWindow)
                 PostMessageA(App().shell.mainWindow, kIncludeIndexBuiltMessage, 0, 0);

@@ -176,7 +176,8 @@ struct KindWord {
 
 // The word after a name that makes it a symbol.
 constexpr std::array<KindWord, 27> kAsmKindWords = {{
-    {"proc", SymbolKind::Procedure},  {"proto", SymbolKind::Prototype},  {"macro", SymbolKind::Macro},      {"struc", SymbolKind::Structure},
+    {"proc", SymbolKind::Procedure},  {"proto", SymbolKind::Prototype},
+    {"macro", SymbolKind::Macro},      {"struc", SymbolKind::Structure},
     {"struct", SymbolKind::Structure}, {"union", SymbolKind::Structure}, {"segment", SymbolKind::Segment},
     {"label", SymbolKind::Label},     {"equ", SymbolKind::Constant},     {"textequ", SymbolKind::Constant},
     {"db", SymbolKind::Data},         {"dw", SymbolKind::Data},          {"dd", SymbolKind::Data},

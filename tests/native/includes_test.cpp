@@ -257,7 +257,8 @@ TEST(IncludeIndex, CNamesMatchExactlyAndPrefixesListInNameOrder) {
     files.Put("C:\\p\\main.asm", "include a.h\n");
     files.Put("C:\\p\\a.h", "MAX_SIZE equ 4\nMax_Count equ 5\nMAXIMUM equ 6\nmax_of proc\nmax_of endp\n");
     const Built asmBuilt = Build(builder, files, "C:\\p\\main.asm");
-    asmBuilt.last->ForEachWithPrefix("max", [&](const FileSymbols &f, std::size_t i) { names.emplace_back(f.NameAt(i)); });
+    asmBuilt.last->ForEachWithPrefix("max",
+                                     [&](const FileSymbols &f, std::size_t i) { names.emplace_back(f.NameAt(i)); });
     EXPECT_EQ(names, (std::vector<std::string>{"Max_Count", "max_of", "MAX_SIZE", "MAXIMUM"}));
     EXPECT_NE(asmBuilt.last->Find("max_size").file, nullptr);
 }
