@@ -18,6 +18,7 @@
 #include "bars/StatusFields.h"
 #include "bars/Toolbar.h"
 #include "search/Find.h"
+#include "search/Navigation.h"
 #include "settings/ViewSettings.h"
 #include "view/FullScreen.h"
 #include "view/ViewCommands.h"
@@ -84,6 +85,7 @@ void CreateFrameContents(HWND window) {
 
     LoadSettings();
     LoadRecentFiles();
+    ForgetNavigationHistory();
     UpdateLineNumberMargin();
     OpenCommandLineFile();
 
@@ -341,6 +343,13 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (wParam != kRefreshTimer) break;
         KillTimer(window, kRefreshTimer);
         if (refreshPending) RefreshWindow();
+        return 0;
+    case kIncludeIndexBuiltMessage:
+        // Said once, like a command's note.
+        if (NoteIncludeIndexBuilt()) {
+            RefreshWindow();
+            app.window.statusNote.clear();
+        }
         return 0;
     case kCheckFileMessage:
         // Never in the middle of a command: its dialog closing posts the check again.

@@ -15,6 +15,7 @@
 #include "document/RecentFiles.h"
 #include "language/ExtensionChoice.h"
 #include "language/Profiles.h"
+#include "search/Navigation.h"
 
 namespace qf {
 
@@ -49,6 +50,9 @@ void MarkUnmodified() {
     app.document.modified = false;
     // The editor's own modified state agrees with the title.
     app.sci(SCI_SETSAVEPOINT);
+    // The file on disk is the text now (loaded, saved or new): its include
+    // files are read again.
+    StartIncludeIndex();
 }
 
 // The file dialogs' name field: room for any path the file calls accept, so

@@ -10,6 +10,7 @@
 #include "core/WideText.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
+#include "search/Navigation.h"
 #include "settings/SettingsStore.h"
 
 namespace qf {
@@ -51,6 +52,7 @@ void OpenRecentFile(std::size_t index) {
         return;
     }
     if (!AskToSave()) return;
+    JumpRecord jump;
     OpenFileAtPath(path, FileOrigin::Chosen);
 }
 

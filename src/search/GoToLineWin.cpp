@@ -7,6 +7,7 @@
 #include "core/AppState.h"
 #include "core/CenterDialog.h"
 #include "resources/SearchIds.h"
+#include "search/Navigation.h"
 #include "search/SearchRules.h"
 
 namespace qf {
@@ -57,6 +58,7 @@ INT_PTR CALLBACK GoToLineProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
 }  // namespace
 
 void GoToLine() {
+    JumpRecord jump;
     AppState &app = App();
     DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_GOTOLINE), app.shell.mainWindow, GoToLineProc, 0);
 }

@@ -1,5 +1,6 @@
 // The Go to Symbol dialog: a filter box over the document's procedures,
-// macros, structures, segments, labels and functions. The list box holds no
+// macros, structures, segments, labels and functions, and with "Include
+// files" checked those of the include files after them. The list box holds no
 // strings: it is told how many lines it has and draws each from the table,
 // so that a file with a hundred thousand labels opens the dialog at once.
 #include "search/Navigation.h"
@@ -12,17 +13,39 @@
 
 #include "core/AppState.h"
 #include "core/CenterDialog.h"
+#include "language/ExtensionLists.h"
 #include "resources/SearchIds.h"
 #include "search/Symbols.h"
+#include "settings/SettingsStore.h"
 
 namespace qf {
 
 namespace {
 
+// An include file's symbol: the file's place in the index and its own index.
+struct IncludeSymbol {
+    std::uint32_t file;
+    std::uint32_t index;
+};
+
 struct SymbolDialog {
-    std::vector<Symbol> symbols;
-    std::vector<std::size_t> shown;  // indices into symbols, in file order
-    int chosen = -1;                 // index into symbols when the dialog ends with a choice
+    std::vector<Symbol> symbols;  // the document's
+    std::shared_ptr<const IncludeIndexSnapshot> index;
+    std::vector<IncludeSymbol> includeSymbols;  // the listed ones, in reading order
+    bool withIncludes = false;
+    // What the list shows: below symbols.size() a document symbol, from there
+    // on includeSymbols[i - symbols.size()].
+    std::vector<std::size_t> shown;
+    std::size_t chosen = static_cast<std::size_t>(-1);  // like shown's entries, when the dialog ends with a choice
+
+    bool IsInclude(std::size_t entry) const { return entry >= symbols.size(); }
+    const FileSymbols &FileOf(std::size_t entry) const {
+        return *index->files[includeSymbols[entry - symbols.size()].file];
+    }
+    Symbol SymbolOf(std::size_t entry) const {
+        if (!IsInclude(entry)) return symbols[entry];
+        return FileOf(entry).At(includeSymbols[entry - symbols.size()].index);
+    }
 };
 
 SymbolDialog *StateOf(HWND dialog) { return reinterpret_cast<SymbolDialog *>(GetWindowLongPtrA(dialog, DWLP_USER)); }
@@ -41,6 +64,13 @@ void Refilter(HWND dialog, SymbolDialog &state) {
     std::string filter(static_cast<std::size_t>(GetWindowTextLengthA(filterBox)) + 1, '\0');
     filter.resize(static_cast<std::size_t>(GetWindowTextA(filterBox, filter.data(), static_cast<int>(filter.size()))));
     state.shown = FilterSymbols(state.symbols, filter);
+    if (state.withIncludes) {
+        for (std::size_t k = 0; k < state.includeSymbols.size(); k++) {
+            const IncludeSymbol &entry = state.includeSymbols[k];
+            if (NameHoldsFilter(state.index->files[entry.file]->NameAt(entry.index), filter))
+                state.shown.push_back(state.symbols.size() + k);
+        }
+    }
     const HWND list = GetDlgItem(dialog, IDC_SYMBOL_LIST);
     SendMessageA(list, LB_SETCOUNT, state.shown.size(), 0);
     SendMessageA(list, LB_SETCURSEL, state.shown.empty() ? static_cast<WPARAM>(-1) : 0, 0);
@@ -53,7 +83,7 @@ void Choose(HWND dialog, SymbolDialog &state) {
         MessageBeep(0);
         return;
     }
-    state.chosen = static_cast<int>(state.shown[static_cast<std::size_t>(selected)]);
+    state.chosen = state.shown[static_cast<std::size_t>(selected)];
     EndDialog(dialog, IDOK);
 }
 
@@ -62,14 +92,17 @@ void DrawLine(const SymbolDialog &state, const DRAWITEMSTRUCT &item) {
     const bool selected = (item.itemState & ODS_SELECTED) != 0;
     FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
     if (item.itemID != static_cast<UINT>(-1) && item.itemID < state.shown.size()) {
-        const Symbol &symbol = state.symbols[state.shown[item.itemID]];
+        const std::size_t entry = state.shown[item.itemID];
+        const Symbol symbol = state.SymbolOf(entry);
         SetBkMode(item.hDC, TRANSPARENT);
         SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-        const std::string text = SymbolListText(symbol);
+        const std::string text = state.IsInclude(entry)
+                                     ? SymbolListText(symbol, FileNameOf(state.FileOf(entry).path()))
+                                     : SymbolListText(symbol);
         RECT area = item.rcItem;
         area.left += 2;
         const int width = area.right - area.left;
-        const INT stops[] = {width * 3 / 5, width * 4 / 5};
+        const INT stops[] = {width / 2, width * 13 / 20};
         TabbedTextOutA(item.hDC, area.left, area.top, text.c_str(), static_cast<int>(text.size()), 2, stops, area.left);
     }
     if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
@@ -93,7 +126,9 @@ INT_PTR CALLBACK GoToSymbolProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         CenterDialog(App().shell.mainWindow, dialog);
         SetWindowSubclass(GetDlgItem(dialog, IDC_SYMBOL_FILTER), FilterKeys, 1,
                           reinterpret_cast<DWORD_PTR>(GetDlgItem(dialog, IDC_SYMBOL_LIST)));
-        Refilter(dialog, *reinterpret_cast<SymbolDialog *>(lParam));
+        auto &state = *reinterpret_cast<SymbolDialog *>(lParam);
+        CheckDlgButton(dialog, IDC_SYMBOL_INCLUDES, state.withIncludes ? BST_CHECKED : BST_UNCHECKED);
+        Refilter(dialog, state);
         return TRUE;  // the focus goes to the filter box, the first control
     }
     case WM_DRAWITEM:
@@ -106,6 +141,13 @@ INT_PTR CALLBACK GoToSymbolProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         if (wParam == MAKEWPARAM(IDC_SYMBOL_FILTER, EN_CHANGE)) {
             Refilter(dialog, *StateOf(dialog));
+            return TRUE;
+        }
+        if (wParam == MAKEWPARAM(IDC_SYMBOL_INCLUDES, BN_CLICKED)) {
+            SymbolDialog &state = *StateOf(dialog);
+            state.withIncludes = IsDlgButtonChecked(dialog, IDC_SYMBOL_INCLUDES) == BST_CHECKED;
+            SettingsStore::WriteNumber(SettingsKey, settings::kSymbolsFromIncludes, state.withIncludes ? 1 : 0);
+            Refilter(dialog, state);
             return TRUE;
         }
         if (wParam == MAKEWPARAM(IDC_SYMBOL_LIST, LBN_DBLCLK) || wParam == IDOK) {
@@ -139,13 +181,27 @@ void GoToSymbol() {
         state.symbols = ExtractSymbols(std::string_view(text, static_cast<std::size_t>(sci.Length())),
                                        SymbolLanguageForLexer(static_cast<int>(sci(SCI_GETLEXER))));
     }
+    state.withIncludes = SettingsStore::ReadFlag(SettingsKey, settings::kSymbolsFromIncludes);
+    // What is read of the includes so far; the list keeps it while it is open.
+    state.index = IncludeIndexNow();
+    for (std::size_t f = 0; f < state.index->files.size(); f++) {
+        const FileSymbols &file = *state.index->files[f];
+        for (std::size_t i = 0; i < file.size(); i++) {
+            if (IsListedSymbol(file.KindAt(i)))
+                state.includeSymbols.push_back({static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(i)});
+        }
+    }
     DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_GOTOSYMBOL), app.shell.mainWindow, GoToSymbolProc,
                     reinterpret_cast<LPARAM>(&state));
-    if (state.chosen >= 0) {
-        const Symbol &symbol = state.symbols[static_cast<std::size_t>(state.chosen)];
-        ShowSymbolAt(symbol.line, symbol.column, symbol.name.size());
-        SetFocus(app.shell.editorWindow);
+    if (state.chosen == static_cast<std::size_t>(-1)) return;
+    JumpRecord jump;
+    const Symbol symbol = state.SymbolOf(state.chosen);
+    if (state.IsInclude(state.chosen)) {
+        OpenFileAtSymbol(state.FileOf(state.chosen).path(), symbol.line, symbol.column, symbol.name.size());
+        return;
     }
+    ShowSymbolAt(symbol.line, symbol.column, symbol.name.size());
+    SetFocus(app.shell.editorWindow);
 }
 
 }  // namespace qf

@@ -44,10 +44,9 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
     return false;
 }
 
-// A copy of the text in which every character the assembly lexer styles as
-// a comment or a string is a space; line ends stay where they are.
-std::string BlankAsmCommentsAndStrings(std::string_view text) {
-    std::string out(text);
+// Makes every character the assembly lexer styles as a comment or a string
+// a space; line ends stay where they are.
+void BlankAsmCommentsAndStringsInPlace(std::string &out) {
     const std::size_t n = out.size();
     std::size_t i = 0;
     auto blankTo = [&](std::size_t end) {
@@ -96,12 +95,10 @@ std::string BlankAsmCommentsAndStrings(std::string_view text) {
             i++;
         }
     }
-    return out;
 }
 
 // The same for C and C++: block and line comments, strings and characters.
-std::string BlankCCommentsAndStrings(std::string_view text) {
-    std::string out(text);
+void BlankCCommentsAndStringsInPlace(std::string &out) {
     const std::size_t n = out.size();
     std::size_t i = 0;
     auto blankTo = [&](std::size_t end) {
@@ -126,7 +123,6 @@ std::string BlankCCommentsAndStrings(std::string_view text) {
             i++;
         }
     }
-    return out;
 }
 
 // Calls visit(lineIndex, lineStart, lineText) for every line, with the
@@ -179,8 +175,9 @@ struct KindWord {
 };
 
 // The word after a name that makes it a symbol.
-constexpr std::array<KindWord, 26> kAsmKindWords = {{
-    {"proc", SymbolKind::Procedure},  {"macro", SymbolKind::Macro},      {"struc", SymbolKind::Structure},
+constexpr std::array<KindWord, 27> kAsmKindWords = {{
+    {"proc", SymbolKind::Procedure},  {"proto", SymbolKind::Prototype},
+    {"macro", SymbolKind::Macro},      {"struc", SymbolKind::Structure},
     {"struct", SymbolKind::Structure}, {"union", SymbolKind::Structure}, {"segment", SymbolKind::Segment},
     {"label", SymbolKind::Label},     {"equ", SymbolKind::Constant},     {"textequ", SymbolKind::Constant},
     {"db", SymbolKind::Data},         {"dw", SymbolKind::Data},          {"dd", SymbolKind::Data},
@@ -205,7 +202,7 @@ bool IsSegmentRegister(std::string_view name) {
     return false;
 }
 
-void AsmLineSymbols(std::string_view line, std::size_t lineIndex, std::vector<Symbol> &out) {
+void AsmLineSymbols(std::string_view line, std::size_t lineIndex, const SymbolVisitor &out) {
     std::size_t i = SkipBlanks(line, 0);
     if (i >= line.size()) return;
     if (line[i] == '%') {
@@ -216,8 +213,7 @@ void AsmLineSymbols(std::string_view line, std::size_t lineIndex, std::vector<Sy
             if (directive != entry.word) continue;
             const Token name = AsmName(line, SkipBlanks(line, end));
             if (!name.empty() && name.begin > end)
-                out.push_back({std::string(line.substr(name.begin, name.end - name.begin)), entry.kind, lineIndex,
-                               name.begin});
+                out(line.substr(name.begin, name.end - name.begin), entry.kind, lineIndex, name.begin);
             return;
         }
         return;
@@ -225,7 +221,7 @@ void AsmLineSymbols(std::string_view line, std::size_t lineIndex, std::vector<Sy
     const Token first = AsmName(line, i);
     if (first.empty()) return;
     const std::string_view name = line.substr(first.begin, first.end - first.begin);
-    auto add = [&](SymbolKind kind) { out.push_back({std::string(name), kind, lineIndex, first.begin}); };
+    auto add = [&](SymbolKind kind) { out(name, kind, lineIndex, first.begin); };
     if (first.end < line.size() && line[first.end] == ':') {
         // "@@:" is an anonymous label that no name can reach.
         if (name != "@@" && !IsSegmentRegister(name)) add(SymbolKind::Label);
@@ -281,8 +277,21 @@ bool OpensFunctionBody(std::string_view text, std::size_t open) {
 }
 
 void CLineSymbols(std::string_view text, std::size_t lineStart, std::string_view line, std::size_t lineIndex,
-                  std::vector<Symbol> &out) {
+                  const SymbolVisitor &out) {
     if (line.empty()) return;
+    // "#define NAME", blanks allowed around the "#".
+    if (const std::size_t hash = SkipBlanks(line, 0); hash < line.size() && line[hash] == '#') {
+        const std::size_t word = SkipBlanks(line, hash + 1);
+        constexpr std::string_view kDefine = "define";
+        if (line.substr(word, kDefine.size()) != kDefine) return;
+        const std::size_t begin = SkipBlanks(line, word + kDefine.size());
+        if (begin == word + kDefine.size()) return;
+        std::size_t end = begin;
+        while (end < line.size() && IsCNameChar(static_cast<unsigned char>(line[end]))) end++;
+        if (end > begin && !IsDigit(static_cast<unsigned char>(line[begin])))
+            out(line.substr(begin, end - begin), SymbolKind::Macro, lineIndex, begin);
+        return;
+    }
     const unsigned char first = static_cast<unsigned char>(line[0]);
     if (!(IsLetter(first) || first == '_')) return;
     const std::size_t open = line.find('(');
@@ -304,7 +313,7 @@ void CLineSymbols(std::string_view text, std::size_t lineStart, std::string_view
     const std::string_view name = line.substr(begin, end - begin);
     if (IsControlWord(name)) return;
     if (!OpensFunctionBody(text, lineStart + open)) return;
-    out.push_back({std::string(name), SymbolKind::Function, lineIndex, begin});
+    out(name, SymbolKind::Function, lineIndex, begin);
 }
 
 const char *KindText(SymbolKind kind) {
@@ -317,30 +326,48 @@ const char *KindText(SymbolKind kind) {
     case SymbolKind::Function: return "function";
     case SymbolKind::Constant: return "equ";
     case SymbolKind::Data: return "data";
+    case SymbolKind::Prototype: return "proto";
     }
     return "";
 }
 
 }  // namespace
 
+void VisitSymbols(std::string_view text, SymbolLanguage language, const SymbolVisitor &visit) {
+    const std::string code = BlankCommentsAndStrings(text, language);
+    const std::string_view view(code);
+    ForEachLine(view, [&](std::size_t index, std::size_t start, std::string_view line) {
+        if (language == SymbolLanguage::Asm)
+            AsmLineSymbols(line, index, visit);
+        else
+            CLineSymbols(view, start, line, index, visit);
+    });
+}
+
 std::vector<Symbol> ExtractSymbols(std::string_view text, SymbolLanguage language) {
     std::vector<Symbol> symbols;
-    if (language == SymbolLanguage::Asm) {
-        const std::string code = BlankAsmCommentsAndStrings(text);
-        ForEachLine(code, [&](std::size_t index, std::size_t, std::string_view line) {
-            AsmLineSymbols(line, index, symbols);
-        });
-    } else {
-        const std::string code = BlankCCommentsAndStrings(text);
-        const std::string_view view(code);
-        ForEachLine(view, [&](std::size_t index, std::size_t start, std::string_view line) {
-            CLineSymbols(view, start, line, index, symbols);
-        });
-    }
+    VisitSymbols(text, language, [&](std::string_view name, SymbolKind kind, std::size_t line, std::size_t column) {
+        symbols.push_back({std::string(name), kind, line, column});
+    });
     return symbols;
 }
 
-bool IsListedSymbol(SymbolKind kind) { return kind != SymbolKind::Constant && kind != SymbolKind::Data; }
+void BlankCommentsAndStringsInPlace(std::string &text, SymbolLanguage language) {
+    if (language == SymbolLanguage::Asm)
+        BlankAsmCommentsAndStringsInPlace(text);
+    else
+        BlankCCommentsAndStringsInPlace(text);
+}
+
+std::string BlankCommentsAndStrings(std::string_view text, SymbolLanguage language) {
+    std::string out(text);
+    BlankCommentsAndStringsInPlace(out, language);
+    return out;
+}
+
+bool IsListedSymbol(SymbolKind kind) {
+    return kind != SymbolKind::Constant && kind != SymbolKind::Data && kind != SymbolKind::Prototype;
+}
 
 std::vector<std::size_t> FilterSymbols(const std::vector<Symbol> &symbols, std::string_view filter) {
     std::vector<std::size_t> shown;
@@ -362,6 +389,13 @@ const Symbol *FindDefinition(const std::vector<Symbol> &symbols, std::string_vie
 std::string SymbolListText(const Symbol &symbol) {
     return symbol.name + "\t" + KindText(symbol.kind) + "\t" + std::to_string(symbol.line + 1);
 }
+
+std::string SymbolListText(const Symbol &symbol, std::string_view fileName) {
+    return symbol.name + "\t" + KindText(symbol.kind) + "\t" + std::string(fileName) + ":" +
+           std::to_string(symbol.line + 1);
+}
+
+bool NameHoldsFilter(std::string_view name, std::string_view filter) { return ContainsIgnoringCase(name, filter); }
 
 std::string_view WordAt(std::string_view line, std::size_t column, SymbolLanguage language) {
     auto isName = [&](char ch) {

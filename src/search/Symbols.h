@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,12 +13,13 @@ namespace qf {
 
 enum class SymbolKind {
     Procedure,  // MASM "name PROC"
-    Macro,      // MASM "name MACRO", NASM "%macro name" and "%define name"
+    Macro,      // MASM "name MACRO", NASM "%macro name" and "%define name", C "#define name"
     Structure,  // MASM "name STRUC", "STRUCT", "UNION"
     Segment,    // MASM "name SEGMENT"
     Label,      // "name:" or "name::", MASM "name LABEL type"
     Function,   // a C or C++ function definition
-    Constant,   // "name EQU", "name = ", "name TEXTEQU": looked up, not listed
+    Constant,   // "name EQU", "name = ", "name TEXTEQU", NASM "%assign": looked up, not listed
+    Prototype,  // MASM "name PROTO": looked up, not listed
     Data,       // "name DB ..." and the other data directives: looked up, not listed
 };
 
@@ -41,6 +43,7 @@ struct Symbol {
 // '...' with backslash escapes up to the line end, the block of the
 // "comment" directive up to the next "*"), for C by /* */, //, "..." and '...'.
 //
+// C and C++ macros: "#define name" (blanks allowed around the "#").
 // C and C++ functions: a line that starts at column 0 with a name (not a
 // preprocessor line), where the first "(" follows a name that is no control
 // word, and the ")" that closes it is followed, before any ";" "(" or "=", by
@@ -48,8 +51,24 @@ struct Symbol {
 // "(", with any "Class::" qualification.
 std::vector<Symbol> ExtractSymbols(std::string_view text, SymbolLanguage language);
 
-// Whether the Go to Symbol list shows a kind (constants and data it does not).
+// The same, handing each symbol to visit as it is found (the name points
+// into a copy of the text that lives while visit runs), without holding them.
+using SymbolVisitor = std::function<void(std::string_view name, SymbolKind kind, std::size_t line, std::size_t column)>;
+void VisitSymbols(std::string_view text, SymbolLanguage language, const SymbolVisitor &visit);
+
+// A copy of the text in which every byte of a comment or a string (by the
+// rules above) is a space; line ends stay where they are, so offsets and
+// line numbers of the copy are those of the text.
+std::string BlankCommentsAndStrings(std::string_view text, SymbolLanguage language);
+// The same on the text itself, without a copy.
+void BlankCommentsAndStringsInPlace(std::string &text, SymbolLanguage language);
+
+// Whether the Go to Symbol list shows a kind (constants, prototypes and data
+// it does not).
 bool IsListedSymbol(SymbolKind kind);
+
+// Whether a name holds filter, ignoring ASCII case (the list's filter rule).
+bool NameHoldsFilter(std::string_view name, std::string_view filter);
 
 // Indices of the listed symbols whose name holds filter, ignoring ASCII case.
 std::vector<std::size_t> FilterSymbols(const std::vector<Symbol> &symbols, std::string_view filter);
@@ -60,6 +79,9 @@ const Symbol *FindDefinition(const std::vector<Symbol> &symbols, std::string_vie
 
 // A list line: the name, the kind and the 1-based line number, tab-separated.
 std::string SymbolListText(const Symbol &symbol);
+// The same for a symbol of an include file: its file's name before the line
+// number ("windows.inc:1200").
+std::string SymbolListText(const Symbol &symbol, std::string_view fileName);
 
 // The word around a byte offset of a line, by the characters names are made
 // of; empty when there is none.

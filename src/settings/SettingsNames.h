@@ -122,6 +122,12 @@ inline constexpr char kRecent10[] = "Recent10";
 inline constexpr const char *kRecentFileValues[] = {kRecent1, kRecent2, kRecent3, kRecent4, kRecent5,
                                                     kRecent6, kRecent7, kRecent8, kRecent9, kRecent10};
 
+// Include files: the folders searched after the including file's own (";"
+// between them), and whether Go to Symbol lists the includes' symbols.
+inline constexpr char kIncludeFolders[] = "Include Folders";
+inline constexpr char kSymbolsFromIncludes[] = "Symbols From Includes";
+inline constexpr std::size_t kMaxIncludeFoldersLength = 32767;
+
 // ---- Values of PageSetupKey ----
 
 inline constexpr char kRtMargin[] = "rtMargin";
@@ -217,6 +223,8 @@ inline constexpr std::array kStoredValues = {
     detail::Text(StoreKey::Settings, kRecent8, kMaxRecentPathLength),
     detail::Text(StoreKey::Settings, kRecent9, kMaxRecentPathLength),
     detail::Text(StoreKey::Settings, kRecent10, kMaxRecentPathLength),
+    detail::Text(StoreKey::Settings, kIncludeFolders, kMaxIncludeFoldersLength),
+    detail::Number(kSymbolsFromIncludes),
 
     detail::Bytes(StoreKey::PageSetup, kRtMargin, kMarginsSize),
     detail::Text(StoreKey::PageSetup, kSzHeader, kMaxHeaderFooterLength),

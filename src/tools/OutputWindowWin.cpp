@@ -25,6 +25,7 @@
 #include "core/WindowRefresh.h"
 #include "resources/ToolsIds.h"
 #include "search/FindInFiles.h"
+#include "search/Navigation.h"
 #include "settings/SettingsStore.h"
 #include "core/WideText.h"
 #include "tools/ErrorLine.h"
@@ -471,6 +472,7 @@ std::optional<Jump> JumpFromCaretLine(HWND view) {
 // Moves the caret to the line (and column) in the open document, or opens
 // the file first through the normal road with its unsaved-changes question.
 void GoToSource(const Jump &jump) {
+    JumpRecord record;
     AppState &app = App();
     const auto isOpen = [&] {
         return !app.document.filePath.empty() && SamePathName(FullPath(app.document.filePath), jump.path);

@@ -74,6 +74,7 @@ TEST(Symbols, NasmFixture) {
 TEST(Symbols, CFixture) {
     const std::string text = test::ReadFileBytes(kSymbolFixtures / "c.c");
     ExpectSymbols(ExtractSymbols(text, SymbolLanguage::C), {
+                                                              {"TWICE", SymbolKind::Macro, 3},
                                                               {"add", SymbolKind::Function, 8},
                                                               {"name", SymbolKind::Function, 15},
                                                               {"Widget::Draw", SymbolKind::Function, 17},
@@ -124,6 +125,9 @@ TEST(Symbols, FilterIsCaseInsensitiveSubstringOfListedKinds) {
     EXPECT_EQ(FilterSymbols(symbols, "DLOO"), (std::vector<size_t>{2}));
     EXPECT_EQ(FilterSymbols(symbols, "buf"), (std::vector<size_t>{}));
     EXPECT_EQ(SymbolListText(symbols[0]), "ReadFile\tproc\t1");
+    EXPECT_EQ(SymbolListText(symbols[2], "io.inc"), "readLoop\tlabel\tio.inc:3");
+    EXPECT_TRUE(NameHoldsFilter("ReadFile", "adf"));
+    EXPECT_FALSE(NameHoldsFilter("ReadFile", "adx"));
 }
 
 TEST(Symbols, DefinitionIsTheEarliestOfThatName) {
@@ -155,4 +159,24 @@ TEST(Symbols, WordAtTheCaret) {
     EXPECT_EQ(WordAt("  mov eax, ebx", 1, SymbolLanguage::Asm), "");
     EXPECT_EQ(WordAt("x = a$b?", 5, SymbolLanguage::Asm), "a$b?");
     EXPECT_EQ(WordAt("x = a$b", 5, SymbolLanguage::C), "a");
+}
+
+TEST(Symbols, CDefinesAndMasmPrototypes) {
+    struct Case {
+        const char *text;
+        SymbolLanguage language;
+        std::vector<Expected> expected;
+    };
+    const Case cases[] = {
+        {"#define MAX 4\n", SymbolLanguage::C, {{"MAX", SymbolKind::Macro, 1}}},
+        {"  #  define Twice(x) ((x)*2)\n", SymbolLanguage::C, {{"Twice", SymbolKind::Macro, 1}}},
+        {"#define\n#defined X\n#undef Y\n// #define Z\n", SymbolLanguage::C, {}},
+        {"WriteFile PROTO :dword\nCreateFile proto stdcall :dword\n", SymbolLanguage::Asm,
+         {{"WriteFile", SymbolKind::Prototype, 1}, {"CreateFile", SymbolKind::Prototype, 2}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        ExpectSymbols(ExtractSymbols(c.text, c.language), c.expected);
+    }
+    EXPECT_FALSE(IsListedSymbol(SymbolKind::Prototype));
 }

@@ -93,6 +93,8 @@ const std::vector<MenuRow> kMainMenu = {
     {1, IDM_SELECTTOBRACE, "Select to Matching B&race\tCtrl+Shift+B"},
     {1, IDM_GOTOSYMBOL, "Go to &Symbol...\tCtrl+Shift+O"},
     {1, IDM_GOTODEFINITION, "Go to &Definition\tF12"},
+    {1, IDM_NAVIGATE_BACK, "Navigate &Back\tAlt+Left"},
+    {1, IDM_NAVIGATE_FORWARD, "Navigate &Forward\tAlt+Right"},
     {1, kSeparator, ""},
     {1, kPopup, "&Bookmarks"},
     {2, IDM_BOOKMARK_TOGGLE, "&Toggle\tCtrl+F4"},
@@ -149,6 +151,7 @@ const std::vector<MenuRow> kMainMenu = {
     {3, IDM_SPACES2TABS, "&Spaces->Tabs"},
     {1, kSeparator, ""},
     {1, IDM_FONTS, "&Fonts"},
+    {1, IDM_INCLUDEFOLDERS, "&Include Folders..."},
     {0, kPopup, "&Format"},
     {1, kPopup, "&Convert"},
     {2, IDM_EOL_WINDOWS, "&Windows Format"},
@@ -268,6 +271,8 @@ const std::vector<AccelRow> kAccelerators = {
     {V | FCONTROL | FSHIFT, 'O', IDM_GOTOSYMBOL},
     {V, VK_F12, IDM_GOTODEFINITION},
     {V | FCONTROL | FSHIFT, 'F', IDM_FINDINFILES},
+    {V | FALT, VK_LEFT, IDM_NAVIGATE_BACK},
+    {V | FALT, VK_RIGHT, IDM_NAVIGATE_FORWARD},
 };
 
 std::string Show(const AccelRow &row) {
@@ -329,6 +334,12 @@ const KeyCase kKeyCases[] = {
     {"Shift+F12", VK_F12, false, true, false, 0},
     {"Ctrl+Shift+F", 'F', true, true, false, IDM_FINDINFILES},
     {"Ctrl+Alt+F", 'F', true, false, true, 0},
+    // Alt+Shift+Left/Right stay the editor's rectangular selection.
+    {"Alt+Left", VK_LEFT, false, false, true, IDM_NAVIGATE_BACK},
+    {"Alt+Right", VK_RIGHT, false, false, true, IDM_NAVIGATE_FORWARD},
+    {"Alt+Shift+Left", VK_LEFT, false, true, true, 0},
+    {"Ctrl+Left", VK_LEFT, true, false, false, 0},
+    {"Left", VK_LEFT, false, false, false, 0},
 };
 
 int g_lastCommand = 0;
