@@ -98,7 +98,8 @@ steps_for() {  # editor size
     # editors' bars shown, beside the bare pane doing the same loop. SciTE's Undo
     # is sent to its pane (2176 is SCI_UNDO): its menu's Undo goes to the strip's
     # box, which holds the focus after a Replace All.
-    local replace="replace:,:,,:$(grep -o , "$OUT/big50.generated" | wc -l)"
+    local replace=""
+    [[ $2 == 50 ]] && replace="replace:,:,,:$(grep -o , "$OUT/big50.generated" | wc -l)"
     if [[ $1 == scite-bars ]]; then
         [[ $2 == 100 ]] && echo "open caret:bars-caret-middle:middle caret:bars-caret-end:end quit"
         [[ $2 == 50 ]] && echo "open $replace:$(scite_id IDM_REPLACE):$(scite_id IDFINDWHAT):$(scite_id IDREPLACEWITH):$(scite_id IDREPLACEALL) key:replace-undo:2176 quit"

@@ -72,10 +72,8 @@ void HandleEditorNotification(const SCNotification &n) {
     AppState &app = App();
     switch (n.nmhdr.code) {
     case SCN_MODIFIED:
-        if (n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT))
-            TextChanged(n.linesAdded);
-        else if (n.linesAdded != 0 && app.view.lineNumbersVisible)
-            UpdateLineNumberMargin();
+        // Only insertions and removals are asked for (the event mask).
+        if (n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) TextChanged(n.linesAdded);
         break;
     case SCN_MARGINCLICK: {
         const int line = static_cast<int>(app.sci(SCI_LINEFROMPOSITION, static_cast<uptr_t>(n.position)));

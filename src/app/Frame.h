@@ -45,8 +45,8 @@ HFONT CreateBoldUiFont();
 // every command; the menu's greying is decided when a menu opens.
 void RefreshWindow();
 
-// The editing component's notices (a change, a caret move, the first
-// modification) only ask for a refresh: it runs once the action that caused
+// The editing component's notices (a change of the text, a caret move) and
+// a bulk edit's one notice only ask for a refresh: it runs once the action that caused
 // them has ended, after the editor's next paint (or, with nothing to paint,
 // as the next posted message), so a command that changes the text a million
 // times refreshes once, and a key typed refreshes once.

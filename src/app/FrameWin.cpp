@@ -308,11 +308,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NOTIFY: {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
         if (header->hwndFrom == app.shell.editorWindow) {
-            // After a caret move or an edit, and when the text first becomes
-            // modified, a refresh is due; the paint that follows does it.
-            const bool wasModified = app.document.modified;
+            // After a caret move a refresh is due (an edit asks for one with
+            // its change notice); the paint that follows does it.
             HandleEditorNotification(*reinterpret_cast<const SCNotification *>(lParam));
-            if (header->code == SCN_UPDATEUI || app.document.modified != wasModified) RequestRefresh();
+            if (header->code == SCN_UPDATEUI) RequestRefresh();
             if (header->code == SCN_PAINTED && refreshPending) RefreshWindow();
         } else if (app.view.toolbarVisible && header->code == TTN_NEEDTEXTA)
             HandleToolbarTooltip(reinterpret_cast<NMTTDISPINFOA *>(lParam));

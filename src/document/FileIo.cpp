@@ -21,6 +21,22 @@
 
 namespace qf {
 
+std::string SystemMessage(DWORD code) {
+    wchar_t *buffer = nullptr;
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
+    std::string text;
+    if (buffer != nullptr) {
+        text = Utf8(std::wstring_view(buffer, length));
+        LocalFree(buffer);
+    }
+    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
+        text.pop_back();
+    if (text.empty()) text = "Windows error " + std::to_string(code) + ".";
+    return text;
+}
+
 namespace {
 
 constexpr char kReadOnlyReason[] = "The file is read-only.";
@@ -53,23 +69,6 @@ public:
 private:
     HANDLE handle_;
 };
-
-// The system's reason, as UTF-8 like every text that names a file.
-std::string SystemMessage(DWORD code) {
-    wchar_t *buffer = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
-    std::string text;
-    if (buffer != nullptr) {
-        text = Utf8(std::wstring_view(buffer, length));
-        LocalFree(buffer);
-    }
-    while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '\t'))
-        text.pop_back();
-    if (text.empty()) text = "Windows error " + std::to_string(code) + ".";
-    return text;
-}
 
 std::string LastErrorMessage() { return SystemMessage(GetLastError()); }
 

@@ -49,6 +49,10 @@ private:
     std::string error_;
 };
 
+// The system's words for a failure code (GetLastError's), as UTF-8 like every
+// text that names a file, without the trailing line break.
+std::string SystemMessage(unsigned long code);
+
 // Reads every byte of the file (shared for reading only, like any reader that
 // does not expect the file to change under it). A file larger than the editor
 // can hold is refused, never cut short.

@@ -88,18 +88,6 @@ bool IsFolder(const std::string &path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-std::string SystemReason(DWORD code) {
-    char *text = nullptr;
-    const DWORD length =
-        FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-    std::string reason = length && text ? std::string(text, length) : "Error " + std::to_string(code) + ".";
-    if (text) LocalFree(text);
-    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == ' '))
-        reason.pop_back();
-    return reason;
-}
-
 struct FolderListing {
     std::vector<std::string> files, folders;  // names, in name order
     bool ok = true;
@@ -116,7 +104,7 @@ FolderListing ListFolder(const std::string &folder) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return listing;
         listing.ok = false;
-        listing.error = SystemReason(error);
+        listing.error = SystemMessage(error);
         return listing;
     }
     std::vector<std::wstring> files, folders;
