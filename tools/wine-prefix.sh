@@ -44,18 +44,24 @@ stop_wine() {
 }
 # A private prefix whose screen has `dpi` pixels per inch (Wine's LogPixels,
 # read at the start of its server). Made once, under a lock so that programs
-# started side by side wait for the one that makes it.
+# started side by side wait for the one that makes it: a clone of template
+# when that is a ready prefix whose server is not running (seconds), else a
+# new prefix (a minute).
 init_dpi_prefix() {
-    local prefix=$1 dpi=$2
+    local prefix=$1 dpi=$2 template=${3:-}
     mkdir -p "$(dirname "$prefix")"
     (
         flock 9
         export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
         if [ ! -f "$prefix/.quillforge-dpi-$dpi" ]; then
             rm -rf "$prefix"
-            mkdir -p "$prefix"
-            wineboot -i >/dev/null 2>&1 || true
-            wineserver -w
+            if [ -n "$template" ] && [ -f "$template/.quillforge-no-crash-dialog" ]; then
+                clone_wine_prefix "$template" "$prefix"
+            else
+                mkdir -p "$prefix"
+                wineboot -i >/dev/null 2>&1 || true
+                wineserver -w
+            fi
             local key
             for key in 'HKCU\Control Panel\Desktop' \
                        'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do

@@ -53,7 +53,8 @@ export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="${WINEDLLOVERRI
 if [ -n "${QF_DPI:-}" ] && [ "$QF_DPI" != 96 ]; then
     source "$(dirname "$0")/wine-prefix.sh"
     source "$(dirname "$0")/xvfb.sh"
-    init_dpi_prefix "$WINEPREFIX-dpi$QF_DPI" "$QF_DPI" || exit 1
+    # Under tools/test-win.sh the slots' template prefix is ready and idle.
+    init_dpi_prefix "$WINEPREFIX-dpi$QF_DPI" "$QF_DPI" "${QF_WINE_SLOT_DIR:+$(dirname "$QF_WINE_SLOT_DIR")/wineprefix}" || exit 1
     # A display of its own, as large as a 1280 x 1024 screen at that DPI.
     QF_XVFB_SCREEN="$((1280 * QF_DPI / 96))x$((1024 * QF_DPI / 96))x24" start_xvfb
     run_program "$@"
