@@ -15,6 +15,9 @@ LAUNCHER = $(shell command -v ccache >/dev/null && echo -DCMAKE_CXX_COMPILER_LAU
 # clone compiles from the cache the other clones filled.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# The precompiled headers (see CMakeLists.txt) are cached too: ccache takes a
+# source compiled with one once the macros and times in it cannot differ.
+export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 .PHONY: all setup native win run test test-native test-win dist fuzz bench bench-wine clean
 
