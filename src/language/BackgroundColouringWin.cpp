@@ -1,4 +1,4 @@
-#include "core/BackgroundColouring.h"
+#include "language/BackgroundColouring.h"
 
 #include <windows.h>
 #include <commctrl.h>
