@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "core/AppState.h"
 
 namespace qftest {
@@ -130,11 +131,5 @@ void ChooseFileInDialog(HWND dialog, const std::string &path);
 
 // A drop handle as the shell makes one (wide names, given here as UTF-8), for WM_DROPFILES.
 HDROP MakeDrop(const std::vector<std::string> &names);
-
-// Windows-form paths of the build (the tests run under Wine on Linux).
-std::string FixturePath(const std::string &relative);
-std::string ProgramExePath();
-std::string SourceDirPath();
-std::string ToolHelperPath();
 
 }  // namespace qftest
