@@ -56,7 +56,6 @@ void UiTest::DestroyFrame() {
         DestroyWindow(app.shell.mainWindow);
         Pump();
     }
-    if (app.shell.boldUiFont) DeleteObject(app.shell.boldUiFont);
     if (app.shell.privateHeap) HeapDestroy(app.shell.privateHeap);
     app = qf::AppState{};
 }

@@ -8,10 +8,10 @@
 
 #include "UiFixture.h"
 #include "TestFiles.h"
+#include "core/Handles.h"
 #include "language/OpenWith.h"
 #include "resources/ExtensionsIds.h"
 #include "resources/ResourceIds.h"
-#include "settings/RegistryKey.h"
 #include "settings/SettingsStore.h"
 
 using namespace qftest;
