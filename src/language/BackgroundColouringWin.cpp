@@ -1,3 +1,5 @@
+// Colouring the whole text in slices on a timer after a load or a language
+// change, and keeping the editor's own colouring from holding up keys meanwhile.
 #include "language/BackgroundColouring.h"
 
 #include <windows.h>

@@ -1,3 +1,6 @@
+// The output window's view: its window class, painting, caret, selection,
+// scrolling, copying and the edit-box messages it answers, over where the
+// tool's output is kept (its capture file or memory).
 #include "tools/OutputView.h"
 
 #include <windowsx.h>
