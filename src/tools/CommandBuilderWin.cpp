@@ -20,8 +20,12 @@ void StoreAndClose(Dialog dialog) {
     const std::string text = dialog.ItemText(IDC_BUILDER_EDIT);
     // An empty command line is never stored: the dialog stays open.
     if (text.empty()) return;
-    // The stored value keeps its terminating zero.
-    SettingsStore::WriteBytes(SettingsKey, settings::kCommandLine, text.c_str(), text.size() + 1);
+    // The stored value keeps its terminating zero. What could not be stored
+    // stays in the box, to be entered again.
+    if (!SettingsStore::WriteBytes(SettingsKey, settings::kCommandLine, text.c_str(), text.size() + 1)) {
+        MessageBoxA(dialog, "The command line could not be stored.", "Error", MB_OK | MB_ICONERROR);
+        return;
+    }
     dialog.End(IDOK);
 }
 
