@@ -90,7 +90,8 @@ void Open(Dialog dialog) {
     if (SettingsStore::ReadFlag(SettingsKey, settings::kShellExtensions)) dialog.SetCheck(IDC_EXT_SHELL, true);
 }
 
-// Stores what OK asks for. Returns false when something could not be stored.
+// Stores what OK asks for. False when the lists or the check box could not be
+// stored: the dialog then stays open with them, to try again.
 bool Store(Dialog dialog) {
     std::array<std::string, kExtensionListCount> texts;
     std::array<bool, kExtensionListCount> changed{};
@@ -102,28 +103,28 @@ bool Store(Dialog dialog) {
     const bool custom = SettingsStore::ReadFlag(SettingsKey, settings::kCustomExtensions);
     const std::array<bool, kExtensionListCount> toStore = ListsToStore(custom, changed);
 
-    bool ok = true;
+    bool stored = true;
     bool anyStored = false;
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
         if (!toStore[i]) continue;
         anyStored = true;
-        ok = SettingsStore::WriteText(SettingsKey, kUserExtensionLists[i].valueName, texts[i]) && ok;
+        stored = SettingsStore::WriteText(SettingsKey, kUserExtensionLists[i].valueName, texts[i]) && stored;
     }
     // The lists replace the built-in table only once all of them are stored:
     // half a set would leave some languages matching nothing.
-    if (anyStored && ok) ok = SettingsStore::WriteNumber(SettingsKey, settings::kCustomExtensions, 1);
+    if (anyStored && stored) stored = SettingsStore::WriteNumber(SettingsKey, settings::kCustomExtensions, 1);
 
     const bool shell = dialog.Checked(IDC_EXT_SHELL);
-    ok = SettingsStore::WriteNumber(SettingsKey, settings::kShellExtensions, shell ? 1 : 0) && ok;
+    stored = SettingsStore::WriteNumber(SettingsKey, settings::kShellExtensions, shell ? 1 : 0) && stored;
 
     ExtensionListTexts lists;
     for (std::size_t i = 0; i < texts.size(); ++i) lists[i] = texts[i];
     if (!SyncOpenWith(shell, lists)) {
         MessageBoxA(dialog, "The \"Open with\" entries for the extensions could not all be written.", "Error",
                     MB_OK | MB_ICONERROR);
-        ok = false;
     }
-    return ok;
+    if (!stored) MessageBoxA(dialog, "The extension lists could not be stored.", "Error", MB_OK | MB_ICONERROR);
+    return stored;
 }
 
 INT_PTR ExtensionsDialogProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -149,8 +150,7 @@ INT_PTR ExtensionsDialogProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM 
         // itself acts, and the dialog manager's IDOK and IDCANCEL for Enter
         // and Escape do nothing.
         if (wParam == IDC_EXT_OK) {
-            Store(dialog);
-            dialog.End(IDOK);
+            if (Store(dialog)) dialog.End(IDOK);
             return TRUE;
         }
         if (wParam == IDC_EXT_CANCEL) {

@@ -714,16 +714,10 @@ TEST_F(ToolsTest, BuilderStoresOnlyANonEmptyCommandLine) {
     EXPECT_EQ(qf::SettingsStore::ReadTextBytes(qf::SettingsKey, s::kCommandLine), expected);
 }
 
-// Storing fails when the settings key cannot be made: under a volatile key
-// only volatile keys may be created, and the store makes lasting ones. The
-// builder then says so and stays open with the text typed, to try again.
+// A builder whose command line cannot be stored says so and stays open with
+// the text typed, to try again.
 TEST_F(ToolsTest, BuilderThatCannotStoreSaysSoAndKeepsTheText) {
-    RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Nettlebar");
-    HKEY company = nullptr;
-    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Nettlebar", 0, nullptr, REG_OPTION_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &company, nullptr),
-              ERROR_SUCCESS);
-    RegCloseKey(company);
+    ASSERT_TRUE(MakeSettingsUnwritable());
     const std::string typed = "ml /c /coff hello.asm";
     std::string message, textAfterwards;
     bool stayedOpen = false;
@@ -732,11 +726,7 @@ TEST_F(ToolsTest, BuilderThatCannotStoreSaysSoAndKeepsTheText) {
         PressButton(dialog, IDC_BUILDER_ENTER);
     });
     DialogDriver error("Error", [&](HWND box) {
-        message = MessageBoxText(box);
-        const HWND dialog = GetWindow(box, GW_OWNER);
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-        WaitUntilGone(box);
-        SettlePostedMessages(dialog);
+        const HWND dialog = AnswerMessageBox(box, message);
         stayedOpen = IsWindow(dialog) && IsWindowVisible(dialog);
         textAfterwards = WindowText(GetDlgItem(dialog, IDC_BUILDER_EDIT));
         PostMessageA(dialog, WM_CLOSE, 0, 0);
