@@ -22,8 +22,7 @@ void ApplyDpi(int dpi, const RECT *suggested) {
     if (dpi <= 0) return;
     app.shell.dpi = dpi;
 
-    if (app.shell.boldUiFont) DeleteObject(app.shell.boldUiFont);
-    app.shell.boldUiFont = CreateBoldUiFont();
+    app.shell.boldUiFont.reset(CreateBoldUiFont());
 
     const SciCall &sci = app.sci;
     DefineBookmarkPicture();

@@ -89,7 +89,7 @@ void CreateFrameContents(HWND window) {
     UpdateLineNumberMargin();
     OpenCommandLineFile();
 
-    app.shell.boldUiFont = CreateBoldUiFont();
+    app.shell.boldUiFont.reset(CreateBoldUiFont());
     if (app.view.statusBarVisible) CreateStatusBar();
     if (app.view.toolbarVisible) CreateToolbar();
 }
@@ -109,8 +109,7 @@ void EndProgram() {
     if (app.fullScreen.fullScreen) LeaveFullScreen();
     SaveSettings();
     SaveRecentFiles();
-    if (app.shell.boldUiFont) DeleteObject(app.shell.boldUiFont);
-    app.shell.boldUiFont = nullptr;
+    app.shell.boldUiFont.reset();
     if (app.shell.privateHeap) HeapDestroy(app.shell.privateHeap);
     app.shell.privateHeap = nullptr;
     Scintilla_ReleaseResources();

@@ -5,10 +5,9 @@
 #include <commctrl.h>
 
 #include <cstring>
-#include <memory>
-#include <type_traits>
 
 #include "core/AppState.h"
+#include "core/Handles.h"
 #include "core/WindowDpi.h"
 #include "bars/StatusFields.h"
 #include "document/EolDetect.h"
@@ -21,12 +20,9 @@ namespace {
 // The bar's style beyond WS_CHILD | WS_VISIBLE.
 constexpr DWORD kStatusBarStyle = 0x10;
 
-struct FontDeleter {
-    void operator()(HFONT font) const { DeleteObject(font); }
-};
 // The bar's own font while the frame is on a screen of another DPI than the
 // primary one; the bar does not own a font it is given.
-std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> statusFont;
+FontOwner statusFont;
 
 // What each field shows now, so a refresh that changes nothing sends nothing
 // and holding an arrow key repaints only the fields that moved.

@@ -10,6 +10,7 @@
 #include "core/SciCall.h"
 #include "core/DocumentTypes.h"
 #include "core/EditorIds.h"
+#include "core/Handles.h"
 
 namespace qf {
 
@@ -39,7 +40,7 @@ struct AppState {
         HACCEL accelerators = nullptr;
         HWND editorWindow = nullptr;
         HDC editorDc = nullptr;
-        HFONT boldUiFont = nullptr;
+        FontOwner boldUiFont;
         HWND statusBar = nullptr;
         HWND toolbar = nullptr;
         int dpi = 96;  // the frame's DPI: every 96-DPI size of the layout is scaled by it
@@ -123,7 +124,7 @@ struct AppState {
     struct Print {
         HGLOBAL printerDevMode = nullptr;
         HGLOBAL printerDevNames = nullptr;
-        HFONT headerFooterFont = nullptr;
+        FontOwner headerFooterFont;
     } print;
 };
 

@@ -2,7 +2,6 @@
 #include "document/Document.h"
 
 #include "core/AppState.h"
-#include "core/BackgroundColouring.h"
 #include "core/MemoryFailure.h"
 #include "core/WideText.h"
 #include "document/Codec.h"
@@ -12,6 +11,7 @@
 #include "document/FileIo.h"
 #include "document/FileLimits.h"
 #include "document/LineEstimate.h"
+#include "language/BackgroundColouring.h"
 #include "resources/ResourceIds.h"
 
 #include <algorithm>

@@ -9,6 +9,7 @@
 
 #include "core/AppState.h"
 #include "core/CenterDialog.h"
+#include "core/Dialog.h"
 #include "language/ExtensionLists.h"
 #include "language/OpenWith.h"
 #include "resources/ExtensionsIds.h"
@@ -41,10 +42,6 @@ struct DialogState {
     int visibleTab = 0;
 };
 
-DialogState *StateOf(HWND dialog) {
-    return reinterpret_cast<DialogState *>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
-
 // A multi-line edit box in a dialog closes its dialog on Escape. Escape must
 // not end this dialog (only Cancel and the close box do), so the boxes drop
 // the key.
@@ -54,16 +51,6 @@ LRESULT CALLBACK DropEscape(HWND box, UINT message, WPARAM wParam, LPARAM lParam
     return DefSubclassProc(box, message, wParam, lParam);
 }
 
-std::string BoxText(HWND dialog, int box) {
-    const HWND control = GetDlgItem(dialog, box);
-    const int length = GetWindowTextLengthA(control);
-    if (length <= 0) return {};
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int read = GetWindowTextA(control, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(read > 0 ? read : 0));
-    return text;
-}
-
 void ShowTab(HWND dialog, int tab) {
     for (const ListTab &each : kTabs) ShowWindow(GetDlgItem(dialog, each.box), SW_HIDE);
     const HWND box = GetDlgItem(dialog, kTabs[static_cast<std::size_t>(tab)].box);
@@ -71,7 +58,7 @@ void ShowTab(HWND dialog, int tab) {
     SetFocus(box);
 }
 
-void Open(HWND dialog) {
+void Open(Dialog dialog) {
     CenterDialog(App().shell.mainWindow, dialog);
     for (std::size_t i = 1; i < kTabs.size(); ++i) ShowWindow(GetDlgItem(dialog, kTabs[i].box), SW_HIDE);
 
@@ -100,57 +87,55 @@ void Open(HWND dialog) {
         item.pszText = const_cast<char *>(kTabs[i].text);
         SendMessageA(tabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
     }
-    if (SettingsStore::ReadFlag(SettingsKey, settings::kShellExtensions)) {
-        CheckDlgButton(dialog, IDC_EXT_SHELL, BST_CHECKED);
-    }
+    if (SettingsStore::ReadFlag(SettingsKey, settings::kShellExtensions)) dialog.SetCheck(IDC_EXT_SHELL, true);
 }
 
-// Stores what OK asks for. Returns false when something could not be stored.
-bool Store(HWND dialog) {
+// Stores what OK asks for. False when the lists or the check box could not be
+// stored: the dialog then stays open with them, to try again.
+bool Store(Dialog dialog) {
     std::array<std::string, kExtensionListCount> texts;
     std::array<bool, kExtensionListCount> changed{};
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
         const HWND box = GetDlgItem(dialog, kTabs[i].box);
-        texts[i] = BoxText(dialog, kTabs[i].box);
+        texts[i] = dialog.ItemText(kTabs[i].box);
         changed[i] = SendMessageA(box, EM_GETMODIFY, 0, 0) != 0;
     }
     const bool custom = SettingsStore::ReadFlag(SettingsKey, settings::kCustomExtensions);
     const std::array<bool, kExtensionListCount> toStore = ListsToStore(custom, changed);
 
-    bool ok = true;
+    bool stored = true;
     bool anyStored = false;
     for (std::size_t i = 0; i < kTabs.size(); ++i) {
         if (!toStore[i]) continue;
         anyStored = true;
-        ok = SettingsStore::WriteText(SettingsKey, kUserExtensionLists[i].valueName, texts[i]) && ok;
+        stored = SettingsStore::WriteText(SettingsKey, kUserExtensionLists[i].valueName, texts[i]) && stored;
     }
     // The lists replace the built-in table only once all of them are stored:
     // half a set would leave some languages matching nothing.
-    if (anyStored && ok) ok = SettingsStore::WriteNumber(SettingsKey, settings::kCustomExtensions, 1);
+    if (anyStored && stored) stored = SettingsStore::WriteNumber(SettingsKey, settings::kCustomExtensions, 1);
 
-    const bool shell = IsDlgButtonChecked(dialog, IDC_EXT_SHELL) == BST_CHECKED;
-    ok = SettingsStore::WriteNumber(SettingsKey, settings::kShellExtensions, shell ? 1 : 0) && ok;
+    const bool shell = dialog.Checked(IDC_EXT_SHELL);
+    stored = SettingsStore::WriteNumber(SettingsKey, settings::kShellExtensions, shell ? 1 : 0) && stored;
 
     ExtensionListTexts lists;
     for (std::size_t i = 0; i < texts.size(); ++i) lists[i] = texts[i];
     if (!SyncOpenWith(shell, lists)) {
         MessageBoxA(dialog, "The \"Open with\" entries for the extensions could not all be written.", "Error",
                     MB_OK | MB_ICONERROR);
-        ok = false;
     }
-    return ok;
+    if (!stored) MessageBoxA(dialog, "The extension lists could not be stored.", "Error", MB_OK | MB_ICONERROR);
+    return stored;
 }
 
-INT_PTR CALLBACK ExtensionsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR ExtensionsDialogProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         Open(dialog);
         return TRUE;
     case WM_NOTIFY: {
         const auto *header = reinterpret_cast<const NMHDR *>(lParam);
         if (header->idFrom == IDC_EXT_TABS && header->code == TCN_SELCHANGE) {
-            DialogState *state = StateOf(dialog);
+            DialogState *state = dialog.StateOf<DialogState>();
             const int selected = static_cast<int>(SendMessageA(header->hwndFrom, TCM_GETCURSEL, 0, 0));
             if (state && selected >= 0 && selected < static_cast<int>(kTabs.size()) &&
                 selected != state->visibleTab) {
@@ -165,18 +150,14 @@ INT_PTR CALLBACK ExtensionsDialogProc(HWND dialog, UINT message, WPARAM wParam, 
         // itself acts, and the dialog manager's IDOK and IDCANCEL for Enter
         // and Escape do nothing.
         if (wParam == IDC_EXT_OK) {
-            Store(dialog);
-            EndDialog(dialog, IDOK);
+            if (Store(dialog)) dialog.End(IDOK);
             return TRUE;
         }
         if (wParam == IDC_EXT_CANCEL) {
-            EndDialog(dialog, IDCANCEL);
+            dialog.End(IDCANCEL);
             return TRUE;
         }
         return FALSE;
-    case WM_CLOSE:
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
     default:
         return FALSE;
     }
@@ -185,10 +166,8 @@ INT_PTR CALLBACK ExtensionsDialogProc(HWND dialog, UINT message, WPARAM wParam, 
 }  // namespace
 
 void ShowExtensionsDialog() {
-    const AppState &app = App();
     DialogState state;
-    DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_EXTENSIONS), app.shell.mainWindow,
-                    ExtensionsDialogProc, reinterpret_cast<LPARAM>(&state));
+    RunDialog<ExtensionsDialogProc>(IDD_EXTENSIONS, App().shell.mainWindow, &state);
 }
 
 }  // namespace qf

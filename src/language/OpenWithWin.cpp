@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Handles.h"
 #include "language/ExtensionLists.h"
-#include "settings/RegistryKey.h"
 
 namespace qf {
 namespace {

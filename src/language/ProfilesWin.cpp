@@ -2,8 +2,8 @@
 #include "language/Profiles.h"
 
 #include "core/AppState.h"
-#include "core/BackgroundColouring.h"
 #include "core/ResourceBytes.h"
+#include "language/BackgroundColouring.h"
 #include "language/ExtensionChoice.h"
 #include "language/Folding.h"
 #include "language/ProfileTables.h"

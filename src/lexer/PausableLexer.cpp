@@ -1,3 +1,5 @@
+// The wrapper that passes every lexer call through, except colouring and
+// folding while its switch says to wait.
 #include "lexer/PausableLexer.h"
 
 namespace qf {

@@ -120,10 +120,7 @@ UINT_PTR CALLBACK PageSetupHookProc(HWND dialog, UINT message, WPARAM wParam, LP
                 StoreTemplateFrom(state->footer, settings::kSzFooter);
             }
         } else if (wParam == IDC_PAGESETUP_FONT) {
-            HFONT chosen = ChooseHeaderFooterFont(dialog);
-            HFONT &font = App().print.headerFooterFont;
-            if (font) DeleteObject(font);
-            font = chosen;
+            App().print.headerFooterFont.reset(ChooseHeaderFooterFont(dialog));
         }
         return 0;
     case WM_HELP: {

@@ -5,12 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <string>
-#include <type_traits>
 
 #include "core/WindowRefresh.h"
 #include "core/AppState.h"
+#include "core/Handles.h"
 #include "core/WideText.h"
 #include "core/EditorIds.h"
 #include "print/DateTimeText.h"
@@ -87,13 +86,6 @@ std::string LastErrorText(DWORD error) {
 
 void ShowError(const std::string &text) { MessageBoxA(App().shell.mainWindow, text.c_str(), "Error", MB_OK | MB_ICONERROR); }
 
-struct FontDeleter {
-    void operator()(HFONT font) const {
-        if (font) DeleteObject(font);
-    }
-};
-using FontOwner = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-
 // The header/footer font is chosen on the screen, in screen pixels; the page
 // gets the same size in points at the printer's resolution.
 FontOwner PageFontFrom(HFONT screenFont, HDC printer) {
@@ -163,8 +155,8 @@ public:
         header_ = ReadExpandedLine(settings::kSzHeader);
         footer_ = ReadExpandedLine(settings::kSzFooter);
 
-        if (!app.print.headerFooterFont) app.print.headerFooterFont = CreateHeaderFooterFont();
-        pageFont_ = PageFontFrom(app.print.headerFooterFont, dc_);
+        if (!app.print.headerFooterFont) app.print.headerFooterFont.reset(CreateHeaderFooterFont());
+        pageFont_ = PageFontFrom(app.print.headerFooterFont.get(), dc_);
         const HGDIOBJ previousFont = SelectObject(dc_, pageFont_.get());
         TEXTMETRICA metrics = {};
         GetTextMetricsA(dc_, &metrics);

@@ -4,6 +4,8 @@
 #pragma once
 #include <windows.h>
 
+#include "core/Dialog.h"
+
 namespace qf {
 
 class PrintProgress {
@@ -20,7 +22,7 @@ public:
     void Close();
 
 private:
-    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR DialogProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND owner_;
     HWND box_ = nullptr;

@@ -9,20 +9,19 @@ PrintProgress::PrintProgress(HWND owner) : owner_(owner) {}
 
 PrintProgress::~PrintProgress() { Close(); }
 
-INT_PTR CALLBACK PrintProgress::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR PrintProgress::DialogProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDCANCEL) {
-            if (auto *progress = reinterpret_cast<PrintProgress *>(GetWindowLongPtrA(dialog, DWLP_USER))) progress->cancelled_ = true;
-            EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
-            SetDlgItemTextA(dialog, IDC_PRINTING_TEXT, "Cancelling...");
+            if (auto *progress = dialog.StateOf<PrintProgress>()) progress->cancelled_ = true;
+            EnableWindow(dialog.Item(IDCANCEL), FALSE);
+            dialog.SetItemText(IDC_PRINTING_TEXT, "Cancelling...");
             return TRUE;
         }
         return FALSE;
-    case WM_CLOSE:
+    case WM_CLOSE:  // a modeless box: the close box cancels, the job closes the box
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         return TRUE;
     default:
@@ -32,8 +31,7 @@ INT_PTR CALLBACK PrintProgress::DialogProc(HWND dialog, UINT message, WPARAM wPa
 
 void PrintProgress::Show(const char *text) {
     if (!box_) {
-        box_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_PRINTING), owner_, DialogProc,
-                                  reinterpret_cast<LPARAM>(this));
+        box_ = OpenDialog<DialogProc>(IDD_PRINTING, owner_, this);
         if (!box_) return;
         if (owner_) ownerWasEnabled_ = !EnableWindow(owner_, FALSE);
         ShowWindow(box_, SW_SHOW);

@@ -14,6 +14,8 @@
 #include "Scintilla.h"
 #include "core/AppState.h"
 #include "core/CenterDialog.h"
+#include "core/Dialog.h"
+#include "core/Handles.h"
 #include "core/WideText.h"
 #include "document/Codec.h"
 #include "document/FileIo.h"
@@ -98,9 +100,9 @@ FolderListing ListFolder(const std::string &folder) {
     FolderListing listing;
     // Names are UTF-8, as every file name in the program; the system gives them as UTF-16.
     WIN32_FIND_DATAW found = {};
-    const HANDLE find = FindFirstFileExW(Wide(JoinPath(folder, "*")).c_str(), FindExInfoBasic, &found,
-                                         FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) {
+    const FindOwner find(FindFirstFileExW(Wide(JoinPath(folder, "*")).c_str(), FindExInfoBasic, &found,
+                                          FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+    if (!find) {
         const DWORD error = GetLastError();
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return listing;
         listing.ok = false;
@@ -117,8 +119,7 @@ FolderListing ListFolder(const std::string &folder) {
         } else {
             files.push_back(name);
         }
-    } while (FindNextFileW(find, &found));
-    FindClose(find);
+    } while (FindNextFileW(find.get(), &found));
     const auto byName = [](const std::wstring &a, const std::wstring &b) { return lstrcmpiW(a.c_str(), b.c_str()) < 0; };
     std::sort(files.begin(), files.end(), byName);
     std::sort(folders.begin(), folders.end(), byName);
@@ -199,17 +200,6 @@ struct FindInFilesDialog {
     FileSearchRequest request;
 };
 
-FindInFilesDialog *StateOf(HWND dialog) {
-    return reinterpret_cast<FindInFilesDialog *>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
-
-std::string ItemText(HWND dialog, int id) {
-    const HWND item = GetDlgItem(dialog, id);
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(item)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(item, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // The selection when it lies within one line, in the ANSI code page.
 std::string SelectionOnOneLine() {
     const SciCall &sci = App().sci;
@@ -238,25 +228,25 @@ std::string DefaultFolder() {
     return length > 0 && length < MAX_PATH ? Utf8(current) : "";
 }
 
-void Fill(HWND dialog) {
+void Fill(Dialog dialog) {
     std::string text = SelectionOnOneLine();
     if (text.empty()) text = App().search.findText;
     if (text.empty()) text = LastSearchText();
     SendDlgItemMessageA(dialog, IDC_FIF_TEXT, EM_LIMITTEXT, kMostSearchTextBytes, 0);
-    SetDlgItemTextA(dialog, IDC_FIF_TEXT, text.c_str());
-    SetDlgItemTextW(dialog, IDC_FIF_FOLDER, Wide(DefaultFolder()).c_str());
+    dialog.SetItemText(IDC_FIF_TEXT, text);
+    dialog.SetItemTextUtf8(IDC_FIF_FOLDER, DefaultFolder());
     const std::size_t typesStored = SettingsStore::ValueSize(SettingsKey, s::kFindInFilesTypes);
     const std::string types = typesStored ? SettingsStore::ReadText(SettingsKey, s::kFindInFilesTypes,
                                                                      s::kMaxFileTypesLength)
                                           : kDefaultFileTypes;
     SendDlgItemMessageA(dialog, IDC_FIF_TYPES, EM_LIMITTEXT, s::kMaxFileTypesLength, 0);
-    SetDlgItemTextA(dialog, IDC_FIF_TYPES, types.c_str());
-    CheckDlgButton(dialog, IDC_FIF_MATCHCASE, SettingsStore::ReadFlag(SettingsKey, s::kFindInFilesMatchCase));
-    CheckDlgButton(dialog, IDC_FIF_WHOLEWORD, SettingsStore::ReadFlag(SettingsKey, s::kFindInFilesWholeWord));
+    dialog.SetItemText(IDC_FIF_TYPES, types);
+    dialog.SetCheck(IDC_FIF_MATCHCASE, SettingsStore::ReadFlag(SettingsKey, s::kFindInFilesMatchCase));
+    dialog.SetCheck(IDC_FIF_WHOLEWORD, SettingsStore::ReadFlag(SettingsKey, s::kFindInFilesWholeWord));
     // Subfolders are searched unless the user has said otherwise.
     const bool subfolders = SettingsStore::ValueSize(SettingsKey, s::kFindInFilesSubfolders) == 0 ||
                             SettingsStore::ReadFlag(SettingsKey, s::kFindInFilesSubfolders);
-    CheckDlgButton(dialog, IDC_FIF_SUBFOLDERS, subfolders);
+    dialog.SetCheck(IDC_FIF_SUBFOLDERS, subfolders);
     SendDlgItemMessageA(dialog, IDC_FIF_TEXT, EM_SETSEL, 0, -1);
 }
 
@@ -273,29 +263,26 @@ std::string FullFolder(const std::string &folder) {
 }
 
 // Find: checks the folder, stores the choices and ends the dialog.
-void Confirm(HWND dialog, FindInFilesDialog &state) {
+void Confirm(Dialog dialog, FindInFilesDialog &state) {
     FileSearchRequest &request = state.request;
-    request.options.text = ItemText(dialog, IDC_FIF_TEXT);
+    request.options.text = dialog.ItemText(IDC_FIF_TEXT);
     if (request.options.text.empty()) {
         MessageBeep(MB_OK);
-        SetFocus(GetDlgItem(dialog, IDC_FIF_TEXT));
+        SetFocus(dialog.Item(IDC_FIF_TEXT));
         return;
     }
-    std::wstring folderText(static_cast<std::size_t>(GetWindowTextLengthW(GetDlgItem(dialog, IDC_FIF_FOLDER))) + 1, L'\0');
-    folderText.resize(static_cast<std::size_t>(
-        GetDlgItemTextW(dialog, IDC_FIF_FOLDER, folderText.data(), static_cast<int>(folderText.size()))));
-    const std::string folder = Utf8(folderText);
+    const std::string folder = dialog.ItemTextUtf8(IDC_FIF_FOLDER);
     if (folder.empty() || !IsFolder(folder)) {
         const std::string message = "The folder \"" + folder + "\" does not exist.";
         MessageBoxUtf8(dialog, message, kFindInFilesCaption, MB_ICONERROR | MB_OK);
-        SetFocus(GetDlgItem(dialog, IDC_FIF_FOLDER));
+        SetFocus(dialog.Item(IDC_FIF_FOLDER));
         return;
     }
     request.folder = FullFolder(folder);
-    request.types = ItemText(dialog, IDC_FIF_TYPES);
-    request.options.matchCase = IsDlgButtonChecked(dialog, IDC_FIF_MATCHCASE) == BST_CHECKED;
-    request.options.wholeWord = IsDlgButtonChecked(dialog, IDC_FIF_WHOLEWORD) == BST_CHECKED;
-    request.subfolders = IsDlgButtonChecked(dialog, IDC_FIF_SUBFOLDERS) == BST_CHECKED;
+    request.types = dialog.ItemText(IDC_FIF_TYPES);
+    request.options.matchCase = dialog.Checked(IDC_FIF_MATCHCASE);
+    request.options.wholeWord = dialog.Checked(IDC_FIF_WHOLEWORD);
+    request.subfolders = dialog.Checked(IDC_FIF_SUBFOLDERS);
     // The word characters of the language the editor shows now.
     const SciCall &sci = App().sci;
     std::string word(static_cast<std::size_t>(sci(SCI_GETWORDCHARS)), '\0');
@@ -308,7 +295,7 @@ void Confirm(HWND dialog, FindInFilesDialog &state) {
     SettingsStore::WriteNumber(SettingsKey, s::kFindInFilesWholeWord, request.options.wholeWord ? 1 : 0);
     SettingsStore::WriteNumber(SettingsKey, s::kFindInFilesSubfolders, request.subfolders ? 1 : 0);
     LastSearchText() = request.options.text;
-    EndDialog(dialog, IDOK);
+    dialog.End(IDOK);
 }
 
 void BrowseForFolder(HWND dialog) {
@@ -324,22 +311,20 @@ void BrowseForFolder(HWND dialog) {
     CoTaskMemFree(list);
 }
 
-INT_PTR CALLBACK FindInFilesProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR FindInFilesProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         CenterDialog(App().shell.mainWindow, dialog);
         Fill(dialog);
-        SetFocus(GetDlgItem(dialog, IDC_FIF_TEXT));
+        SetFocus(dialog.Item(IDC_FIF_TEXT));
         return FALSE;  // the focus is set
     case WM_COMMAND:
         switch (wParam) {
-        case IDOK: Confirm(dialog, *StateOf(dialog)); return TRUE;
-        case IDCANCEL: EndDialog(dialog, IDCANCEL); return TRUE;
+        case IDOK: Confirm(dialog, *dialog.StateOf<FindInFilesDialog>()); return TRUE;
+        case IDCANCEL: dialog.End(IDCANCEL); return TRUE;
         case IDC_FIF_BROWSE: BrowseForFolder(dialog); return TRUE;
         default: return FALSE;
         }
-    case WM_CLOSE: EndDialog(dialog, IDCANCEL); return TRUE;
     default: return FALSE;
     }
 }
@@ -348,9 +333,7 @@ INT_PTR CALLBACK FindInFilesProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 std::optional<OutputJob> AskForFileSearch(HWND owner) {
     FindInFilesDialog state;
-    const INT_PTR result = DialogBoxParamA(App().shell.instance, MAKEINTRESOURCEA(IDD_FINDINFILES), owner,
-                                           FindInFilesProc, reinterpret_cast<LPARAM>(&state));
-    if (result != IDOK) return std::nullopt;
+    if (RunDialog<FindInFilesProc>(IDD_FINDINFILES, owner, &state) != IDOK) return std::nullopt;
     return FileSearchJob(state.request);
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/AppState.h"
 #include "core/CenterDialog.h"
+#include "core/Dialog.h"
 #include "language/ExtensionLists.h"
 #include "resources/SearchIds.h"
 #include "search/Symbols.h"
@@ -48,8 +49,6 @@ struct SymbolDialog {
     }
 };
 
-SymbolDialog *StateOf(HWND dialog) { return reinterpret_cast<SymbolDialog *>(GetWindowLongPtrA(dialog, DWLP_USER)); }
-
 // Up, Down, Page Up and Page Down typed in the filter box move in the list.
 LRESULT CALLBACK FilterKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR list) {
     if (message == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_PRIOR || wParam == VK_NEXT)) {
@@ -59,10 +58,8 @@ LRESULT CALLBACK FilterKeys(HWND edit, UINT message, WPARAM wParam, LPARAM lPara
     return DefSubclassProc(edit, message, wParam, lParam);
 }
 
-void Refilter(HWND dialog, SymbolDialog &state) {
-    const HWND filterBox = GetDlgItem(dialog, IDC_SYMBOL_FILTER);
-    std::string filter(static_cast<std::size_t>(GetWindowTextLengthA(filterBox)) + 1, '\0');
-    filter.resize(static_cast<std::size_t>(GetWindowTextA(filterBox, filter.data(), static_cast<int>(filter.size()))));
+void Refilter(Dialog dialog, SymbolDialog &state) {
+    const std::string filter = dialog.ItemText(IDC_SYMBOL_FILTER);
     state.shown = FilterSymbols(state.symbols, filter);
     if (state.withIncludes) {
         for (std::size_t k = 0; k < state.includeSymbols.size(); k++) {
@@ -77,14 +74,14 @@ void Refilter(HWND dialog, SymbolDialog &state) {
     EnableWindow(GetDlgItem(dialog, IDOK), !state.shown.empty());
 }
 
-void Choose(HWND dialog, SymbolDialog &state) {
+void Choose(Dialog dialog, SymbolDialog &state) {
     const LRESULT selected = SendDlgItemMessageA(dialog, IDC_SYMBOL_LIST, LB_GETCURSEL, 0, 0);
     if (selected < 0 || static_cast<std::size_t>(selected) >= state.shown.size()) {
         MessageBeep(0);
         return;
     }
     state.chosen = state.shown[static_cast<std::size_t>(selected)];
-    EndDialog(dialog, IDOK);
+    dialog.End(IDOK);
 }
 
 // One line of the list: the name, its kind and its line number in columns.
@@ -108,7 +105,7 @@ void DrawLine(const SymbolDialog &state, const DRAWITEMSTRUCT &item) {
     if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &item.rcItem);
 }
 
-INT_PTR CALLBACK GoToSymbolProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR GoToSymbolProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_MEASUREITEM: {
         auto *measure = reinterpret_cast<MEASUREITEMSTRUCT *>(lParam);
@@ -122,48 +119,44 @@ INT_PTR CALLBACK GoToSymbolProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
         return TRUE;
     }
     case WM_INITDIALOG: {
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         CenterDialog(App().shell.mainWindow, dialog);
-        SetWindowSubclass(GetDlgItem(dialog, IDC_SYMBOL_FILTER), FilterKeys, 1,
-                          reinterpret_cast<DWORD_PTR>(GetDlgItem(dialog, IDC_SYMBOL_LIST)));
-        auto &state = *reinterpret_cast<SymbolDialog *>(lParam);
-        CheckDlgButton(dialog, IDC_SYMBOL_INCLUDES, state.withIncludes ? BST_CHECKED : BST_UNCHECKED);
+        SetWindowSubclass(dialog.Item(IDC_SYMBOL_FILTER), FilterKeys, 1,
+                          reinterpret_cast<DWORD_PTR>(dialog.Item(IDC_SYMBOL_LIST)));
+        auto &state = *dialog.StateOf<SymbolDialog>();
+        dialog.SetCheck(IDC_SYMBOL_INCLUDES, state.withIncludes);
         Refilter(dialog, state);
         return TRUE;  // the focus goes to the filter box, the first control
     }
     case WM_DRAWITEM:
         if (wParam == IDC_SYMBOL_LIST) {
-            DrawLine(*StateOf(dialog), *reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+            DrawLine(*dialog.StateOf<SymbolDialog>(), *reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
             SetWindowLongPtrA(dialog, DWLP_MSGRESULT, TRUE);
             return TRUE;
         }
         return FALSE;
     case WM_COMMAND:
         if (wParam == MAKEWPARAM(IDC_SYMBOL_FILTER, EN_CHANGE)) {
-            Refilter(dialog, *StateOf(dialog));
+            Refilter(dialog, *dialog.StateOf<SymbolDialog>());
             return TRUE;
         }
         if (wParam == MAKEWPARAM(IDC_SYMBOL_INCLUDES, BN_CLICKED)) {
-            SymbolDialog &state = *StateOf(dialog);
-            state.withIncludes = IsDlgButtonChecked(dialog, IDC_SYMBOL_INCLUDES) == BST_CHECKED;
+            SymbolDialog &state = *dialog.StateOf<SymbolDialog>();
+            state.withIncludes = dialog.Checked(IDC_SYMBOL_INCLUDES);
             SettingsStore::WriteNumber(SettingsKey, settings::kSymbolsFromIncludes, state.withIncludes ? 1 : 0);
             Refilter(dialog, state);
             return TRUE;
         }
         if (wParam == MAKEWPARAM(IDC_SYMBOL_LIST, LBN_DBLCLK) || wParam == IDOK) {
-            Choose(dialog, *StateOf(dialog));
+            Choose(dialog, *dialog.StateOf<SymbolDialog>());
             return TRUE;
         }
         if (wParam == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
+            dialog.End(IDCANCEL);
             return TRUE;
         }
         return FALSE;
-    case WM_CLOSE:
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
     case WM_DESTROY:
-        RemoveWindowSubclass(GetDlgItem(dialog, IDC_SYMBOL_FILTER), FilterKeys, 1);
+        RemoveWindowSubclass(dialog.Item(IDC_SYMBOL_FILTER), FilterKeys, 1);
         return FALSE;
     default:
         return FALSE;
@@ -191,8 +184,7 @@ void GoToSymbol() {
                 state.includeSymbols.push_back({static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(i)});
         }
     }
-    DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_GOTOSYMBOL), app.shell.mainWindow, GoToSymbolProc,
-                    reinterpret_cast<LPARAM>(&state));
+    RunDialog<GoToSymbolProc>(IDD_GOTOSYMBOL, app.shell.mainWindow, &state);
     if (state.chosen == static_cast<std::size_t>(-1)) return;
     JumpRecord jump;
     const Symbol symbol = state.SymbolOf(state.chosen);

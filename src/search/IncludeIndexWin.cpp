@@ -8,6 +8,7 @@
 
 #include "core/AppState.h"
 #include "core/CenterDialog.h"
+#include "core/Dialog.h"
 #include "core/WideText.h"
 #include "document/FileIo.h"
 #include "resources/SearchIds.h"
@@ -73,33 +74,28 @@ std::string StoredIncludeFolders() {
     return SettingsStore::ReadUtf8Text(SettingsKey, settings::kIncludeFolders, settings::kMaxIncludeFoldersLength);
 }
 
-INT_PTR CALLBACK IncludeFoldersProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR IncludeFoldersProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
         CenterDialog(App().shell.mainWindow, dialog);
         SendDlgItemMessageA(dialog, IDC_INCLUDE_FOLDERS, EM_SETLIMITTEXT, settings::kMaxIncludeFoldersLength, 0);
-        SetDlgItemTextW(dialog, IDC_INCLUDE_FOLDERS, Wide(StoredIncludeFolders()).c_str());
+        dialog.SetItemTextUtf8(IDC_INCLUDE_FOLDERS, StoredIncludeFolders());
         return TRUE;
     case WM_COMMAND:
         if (wParam == IDOK) {
-            const HWND box = GetDlgItem(dialog, IDC_INCLUDE_FOLDERS);
-            std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
-            text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
-            if (!SettingsStore::WriteUtf8Text(SettingsKey, settings::kIncludeFolders, Utf8(text))) {
+            if (!SettingsStore::WriteUtf8Text(SettingsKey, settings::kIncludeFolders,
+                                              dialog.ItemTextUtf8(IDC_INCLUDE_FOLDERS))) {
                 MessageBoxA(dialog, "The include folders could not be stored.", "Error", MB_OK | MB_ICONERROR);
                 return TRUE;
             }
-            EndDialog(dialog, IDOK);
+            dialog.End(IDOK);
             return TRUE;
         }
         if (wParam == IDCANCEL) {
-            EndDialog(dialog, IDCANCEL);
+            dialog.End(IDCANCEL);
             return TRUE;
         }
         return FALSE;
-    case WM_CLOSE:
-        EndDialog(dialog, IDCANCEL);
-        return TRUE;
     default:
         return FALSE;
     }
@@ -138,10 +134,7 @@ bool NoteIncludeIndexBuilt() {
 }
 
 void ShowIncludeFoldersDialog() {
-    AppState &app = App();
-    if (DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_INCLUDEFOLDERS), app.shell.mainWindow,
-                        IncludeFoldersProc, 0) == IDOK)
-        StartIncludeIndex();
+    if (RunDialog<IncludeFoldersProc>(IDD_INCLUDEFOLDERS, App().shell.mainWindow) == IDOK) StartIncludeIndex();
 }
 
 }  // namespace qf

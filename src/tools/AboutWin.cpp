@@ -3,6 +3,7 @@
 
 #include "core/AppState.h"
 #include "core/CenterDialog.h"
+#include "core/Dialog.h"
 #include "resources/ResourceIds.h"
 #include "resources/ViewIds.h"
 
@@ -25,26 +26,23 @@ INT_PTR Colours(WPARAM dcParam, COLORREF text) {
     return reinterpret_cast<INT_PTR>(GetStockObject(BLACK_BRUSH));
 }
 
-INT_PTR CALLBACK AboutProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR AboutProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG: {
         const AppState &app = App();
         CenterDialog(app.shell.mainWindow, dialog);
         const HICON icon = LoadIconA(app.shell.instance, MAKEINTRESOURCEA(IDI_QUILLFORGE));
         SendDlgItemMessageA(dialog, IDC_ABOUT_ICON, STM_SETICON, reinterpret_cast<WPARAM>(icon), 0);
-        SetDlgItemTextA(dialog, IDC_ABOUT_TEXT, AboutDescription().c_str());
+        dialog.SetItemText(IDC_ABOUT_TEXT, AboutDescription());
         return TRUE;
     }
     case WM_COMMAND:
         // Escape's cancel leaves the box open.
         if (wParam == IDC_ABOUT_OK) {
-            EndDialog(dialog, 0);
+            dialog.End(IDOK);
             return TRUE;
         }
         return FALSE;
-    case WM_CLOSE:
-        EndDialog(dialog, 0);
-        return TRUE;
     case WM_CTLCOLORDLG:
         return Colours(wParam, kDialogText);
     case WM_CTLCOLORSTATIC:
@@ -61,9 +59,6 @@ std::string AboutDescription() {
            "The Current Version of the Editor is builded with Scintilla v." QF_SCINTILLA_VERSION_TEXT;
 }
 
-void ShowAbout() {
-    const AppState &app = App();
-    DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_ABOUT), app.shell.mainWindow, AboutProc, 0);
-}
+void ShowAbout() { RunDialog<AboutProc>(IDD_ABOUT, App().shell.mainWindow); }
 
 }  // namespace qf

@@ -2,8 +2,9 @@
 #include <string>
 
 #include "core/AppState.h"
-#include "core/WindowDpi.h"
 #include "core/CenterDialog.h"
+#include "core/Dialog.h"
+#include "core/WindowDpi.h"
 #include "resources/ToolsIds.h"
 #include "settings/SettingsStore.h"
 #include "tools/Tools.h"
@@ -15,25 +16,25 @@ namespace {
 // The label and the "Enter" button sit in a band of this height above the edit box.
 constexpr int kBandHeight = 60;
 
-void StoreAndClose(HWND dialog) {
-    const HWND edit = GetDlgItem(dialog, IDC_BUILDER_EDIT);
-    const int length = GetWindowTextLengthA(edit);
+void StoreAndClose(Dialog dialog) {
+    const std::string text = dialog.ItemText(IDC_BUILDER_EDIT);
     // An empty command line is never stored: the dialog stays open.
-    if (length <= 0) return;
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(edit, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(copied));
-    // The stored value keeps its terminating zero.
-    SettingsStore::WriteBytes(SettingsKey, settings::kCommandLine, text.c_str(), text.size() + 1);
-    EndDialog(dialog, 0);
+    if (text.empty()) return;
+    // The stored value keeps its terminating zero. What could not be stored
+    // stays in the box, to be entered again.
+    if (!SettingsStore::WriteBytes(SettingsKey, settings::kCommandLine, text.c_str(), text.size() + 1)) {
+        MessageBoxA(dialog, "The command line could not be stored.", "Error", MB_OK | MB_ICONERROR);
+        return;
+    }
+    dialog.End(IDOK);
 }
 
-INT_PTR CALLBACK CommandBuilderProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR CommandBuilderProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
         CenterDialog(App().shell.mainWindow, dialog);
         const std::string stored = SettingsStore::ReadTextBytes(SettingsKey, settings::kCommandLine);
-        SetDlgItemTextA(dialog, IDC_BUILDER_EDIT, stored.c_str());
+        dialog.SetItemText(IDC_BUILDER_EDIT, stored);
         return TRUE;
     }
     case WM_SIZE: {
@@ -41,15 +42,12 @@ INT_PTR CALLBACK CommandBuilderProc(HWND dialog, UINT message, WPARAM wParam, LP
         GetClientRect(dialog, &client);
         // The band above the box is a 96-DPI size.
         const int band = Scaled(kBandHeight);
-        MoveWindow(GetDlgItem(dialog, IDC_BUILDER_EDIT), client.left, client.top + band, client.right,
+        MoveWindow(dialog.Item(IDC_BUILDER_EDIT), client.left, client.top + band, client.right,
                    client.bottom - band, TRUE);
         return TRUE;
     }
     case WM_COMMAND:
         if (wParam == IDC_BUILDER_ENTER) StoreAndClose(dialog);
-        return TRUE;
-    case WM_CLOSE:
-        EndDialog(dialog, 0);
         return TRUE;
     default:
         (void)lParam;
@@ -59,10 +57,6 @@ INT_PTR CALLBACK CommandBuilderProc(HWND dialog, UINT message, WPARAM wParam, LP
 
 }  // namespace
 
-void EditStoredCommand() {
-    AppState &app = App();
-    DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_COMMAND_BUILDER), app.shell.mainWindow,
-                    CommandBuilderProc, 0);
-}
+void EditStoredCommand() { RunDialog<CommandBuilderProc>(IDD_COMMAND_BUILDER, App().shell.mainWindow); }
 
 }  // namespace qf

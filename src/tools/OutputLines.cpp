@@ -1,3 +1,5 @@
+// Where a tool's output lines start, found as the output arrives, and how a
+// line's bytes map to the columns the output view shows.
 #include "tools/OutputLines.h"
 
 #include <algorithm>

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Handles.h"
+
 namespace qf {
 
 // Where the tool's bytes are kept.
@@ -32,16 +34,13 @@ public:
 class FileOutputStore : public OutputStore {
 public:
     explicit FileOutputStore(HANDLE file) : file_(file) {}  // takes the handle
-    ~FileOutputStore() override;
-    FileOutputStore(const FileOutputStore &) = delete;
-    FileOutputStore &operator=(const FileOutputStore &) = delete;
-    HANDLE Handle() const { return file_; }
+    HANDLE Handle() const { return file_.get(); }
     // Bytes read at `offset` into `buffer`; 0 at the end of the file, -1 on failure.
     long long ReadAt(std::uint64_t offset, char *buffer, DWORD size) const;
     void Read(std::uint64_t offset, std::size_t count, std::string &out) override;
 
 private:
-    HANDLE file_;
+    HandleOwner file_;
 };
 
 // Output that came through a pipe, kept in blocks that never move.

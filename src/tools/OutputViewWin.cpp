@@ -1,3 +1,6 @@
+// The output window's view: its window class, painting, caret, selection,
+// scrolling, copying and the edit-box messages it answers, over where the
+// tool's output is kept (its capture file or memory).
 #include "tools/OutputView.h"
 
 #include <windowsx.h>
@@ -11,16 +14,12 @@
 
 namespace qf {
 
-FileOutputStore::~FileOutputStore() {
-    if (file_ && file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
-}
-
 long long FileOutputStore::ReadAt(std::uint64_t offset, char *buffer, DWORD size) const {
     OVERLAPPED at = {};
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD read = 0;
-    if (ReadFile(file_, buffer, size, &read, &at)) return read;
+    if (ReadFile(file_.get(), buffer, size, &read, &at)) return read;
     return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
 }
 
@@ -91,7 +90,7 @@ struct View {
     int wantedColumn = -1;  // kept while the caret moves up and down
     std::size_t firstLine = 0;
     int firstColumn = 0;
-    HFONT font = nullptr;
+    FontOwner font;
     int lineHeight = 1;
     int charWidth = 1;
     int wheelRest = 0;
@@ -251,23 +250,20 @@ void CopySelection(const View &view) {
         MessageBeep(MB_OK);
         return;
     }
-    const HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    GlobalOwner memory(GlobalAlloc(GMEM_MOVEABLE, text.size() + 1));
     if (!memory) {
         MessageBeep(MB_OK);
         return;
     }
-    char *bytes = static_cast<char *>(GlobalLock(memory));
+    char *bytes = static_cast<char *>(GlobalLock(memory.get()));
     std::memcpy(bytes, text.c_str(), text.size() + 1);
-    GlobalUnlock(memory);
+    GlobalUnlock(memory.get());
     if (OpenClipboard(view.window)) {
         EmptyClipboard();
-        if (SetClipboardData(CF_TEXT, memory)) {
-            CloseClipboard();
-            return;
-        }
+        // The clipboard owns the memory once it has taken it.
+        if (SetClipboardData(CF_TEXT, memory.get())) memory.release();
         CloseClipboard();
     }
-    GlobalFree(memory);
 }
 
 void SelectAll(View &view) {
@@ -396,11 +392,13 @@ void Paint(View &view) {
     const HDC target = BeginPaint(view.window, &paint);
     const RECT client = view.Client();
     // Drawn off screen first, so that a tick's new lines never flicker.
-    const HDC dc = CreateCompatibleDC(target);
-    const HBITMAP bitmap = CreateCompatibleBitmap(target, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom));
-    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
+    const DcOwner memoryDc(CreateCompatibleDC(target));
+    const HDC dc = memoryDc.get();
+    const BitmapOwner bitmap(
+        CreateCompatibleBitmap(target, std::max<LONG>(1, client.right), std::max<LONG>(1, client.bottom)));
+    const HGDIOBJ oldBitmap = SelectObject(dc, bitmap.get());
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-    const HGDIOBJ oldFont = SelectObject(dc, view.font);
+    const HGDIOBJ oldFont = SelectObject(dc, view.font.get());
     const int columns = view.ColumnsOnScreen();
     for (std::size_t line = view.firstLine, row = 0; line < view.lines.Count() && row * view.lineHeight < static_cast<std::size_t>(client.bottom);
          ++line, ++row)
@@ -408,19 +406,16 @@ void Paint(View &view) {
     BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
     SelectObject(dc, oldFont);
     SelectObject(dc, oldBitmap);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
     EndPaint(view.window, &paint);
 }
 
 void MakeFont(View &view) {
-    if (view.font) DeleteObject(view.font);
     // Courier New, 8 points, bold: the look of the window's first text box.
-    view.font = CreateFontA(-MulDiv(8, WindowDpi(view.window), 72), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                            FIXED_PITCH | FF_MODERN, "Courier New");
+    view.font.reset(CreateFontA(-MulDiv(8, WindowDpi(view.window), 72), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                FIXED_PITCH | FF_MODERN, "Courier New"));
     const HDC dc = GetDC(view.window);
-    const HGDIOBJ old = SelectObject(dc, view.font);
+    const HGDIOBJ old = SelectObject(dc, view.font.get());
     TEXTMETRICA metrics = {};
     GetTextMetricsA(dc, &metrics);
     SelectObject(dc, old);
@@ -435,12 +430,11 @@ void ShowContextMenu(View &view, LPARAM at) {
         point = view.PointOf(view.caret);
         ClientToScreen(view.window, &point);
     }
-    const HMENU menu = CreatePopupMenu();
-    AppendMenuA(menu, view.anchor == view.caret ? MF_GRAYED : MF_ENABLED, kCopyCommand, "&Copy");
-    AppendMenuA(menu, MF_ENABLED, kSelectAllCommand, "Select &All");
-    const UINT chosen =
-        TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0, view.window, nullptr);
-    DestroyMenu(menu);
+    const MenuOwner menu(CreatePopupMenu());
+    AppendMenuA(menu.get(), view.anchor == view.caret ? MF_GRAYED : MF_ENABLED, kCopyCommand, "&Copy");
+    AppendMenuA(menu.get(), MF_ENABLED, kSelectAllCommand, "Select &All");
+    const UINT chosen = TrackPopupMenu(menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, point.x, point.y, 0,
+                                       view.window, nullptr);
     if (chosen == kCopyCommand) CopySelection(view);
     if (chosen == kSelectAllCommand) SelectAll(view);
 }
@@ -508,7 +502,6 @@ LRESULT CALLBACK OutputViewProc(HWND window, UINT message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_NCDESTROY:
         SetWindowLongPtrA(window, 0, 0);
-        if (view->font) DeleteObject(view->font);
         delete view;
         return DefWindowProcA(window, message, wParam, lParam);
     case WM_PAINT: Paint(*view); return 0;

@@ -20,6 +20,8 @@
 
 #include "Scintilla.h"
 #include "core/AppState.h"
+#include "core/Dialog.h"
+#include "core/Handles.h"
 #include "core/WindowDpi.h"
 #include "document/FileCommands.h"
 #include "core/WindowRefresh.h"
@@ -60,13 +62,6 @@ constexpr UINT kShowIntervalMs = 20;
 constexpr DWORD kJobEndWaitMs = 5000;
 constexpr char kStopToolText[] = "A tool is still running in the output window. Stop it and search?";
 
-struct HandleCloser {
-    void operator()(HANDLE handle) const {
-        if (handle && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
-    }
-};
-using UniqueHandle = std::unique_ptr<void, HandleCloser>;
-
 // What the reader thread and the window share. The thread may outlive the
 // window (a process that left the job keeps the pipe open), so it holds its
 // own reference and finds the window gone.
@@ -85,12 +80,12 @@ struct OutputQueue {
 // closed it, keeping what it reads in memory.
 struct OutputSource {
     std::shared_ptr<FileOutputStore> file;
-    UniqueHandle pipe;
+    HandleOwner pipe;
     std::shared_ptr<MemoryOutputStore> memory;
     // The run's job and first process, the reader's own handles: whether
     // anything of the run is still running.
-    UniqueHandle job;
-    UniqueHandle process;
+    HandleOwner job;
+    HandleOwner process;
 
     bool RunHasEnded() const {
         JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting = {};
@@ -150,7 +145,7 @@ void ReadUntilOutputEnds(OutputSource source, std::shared_ptr<OutputQueue> queue
 // tool writes into a file as fast as to disk, where a pipe holds it to the
 // pace of its reader. The file is gone once the reading end is closed (or the
 // editor has ended), whatever still writes into it.
-bool MakeCaptureFile(SECURITY_ATTRIBUTES &inheritable, UniqueHandle &read, UniqueHandle &write) {
+bool MakeCaptureFile(SECURITY_ATTRIBUTES &inheritable, HandleOwner &read, HandleOwner &write) {
     char folder[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathA(sizeof(folder), folder);
     ULARGE_INTEGER free = {};
@@ -162,15 +157,13 @@ bool MakeCaptureFile(SECURITY_ATTRIBUTES &inheritable, UniqueHandle &read, Uniqu
     constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     read.reset(CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr));
-    if (read.get() == INVALID_HANDLE_VALUE) {
-        read.release();
+    if (!read) {
         DeleteFileA(path);
         return false;
     }
     write.reset(CreateFileA(path, GENERIC_WRITE, kShareAll, &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_TEMPORARY,
                             nullptr));
-    if (write.get() == INVALID_HANDLE_VALUE) {
-        write.release();
+    if (!write) {
         read.reset();
         return false;
     }
@@ -178,12 +171,12 @@ bool MakeCaptureFile(SECURITY_ATTRIBUTES &inheritable, UniqueHandle &read, Uniqu
 }
 
 // The reader's own copy of a handle, or none.
-UniqueHandle CopyOf(HANDLE handle) {
+HandleOwner CopyOf(HANDLE handle) {
     HANDLE copy = nullptr;
     if (!handle || !DuplicateHandle(GetCurrentProcess(), handle, GetCurrentProcess(), &copy, 0, FALSE,
                                     DUPLICATE_SAME_ACCESS))
-        return nullptr;
-    return UniqueHandle(copy);
+        return {};
+    return HandleOwner(copy);
 }
 
 // One run of a command: the process in a job of its own, so that ending the
@@ -203,7 +196,7 @@ public:
         AppState &app = App();
         SECURITY_ATTRIBUTES inheritable = {sizeof(inheritable), nullptr, TRUE};
         OutputSource source;
-        UniqueHandle read, write;
+        HandleOwner read, write;
         // A pipe when no capture file can be made (the temporary folder is
         // missing, not writable or short of room).
         if (MakeCaptureFile(inheritable, read, write)) {
@@ -224,13 +217,13 @@ public:
         if (!store) store = source.memory;
         // The tool reads from the null device, so one that waits for input ends
         // instead of waiting for ever.
-        UniqueHandle input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
+        HandleOwner input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                        OPEN_EXISTING, 0, nullptr));
 
         STARTUPINFOA startup = {};
         startup.cb = sizeof(startup);
         GetStartupInfoA(&startup);
-        startup.hStdInput = input.get() == INVALID_HANDLE_VALUE ? nullptr : input.get();
+        startup.hStdInput = input ? input.get() : nullptr;
         startup.hStdOutput = write.get();
         startup.hStdError = write.get();
         startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
@@ -254,7 +247,7 @@ public:
             return nullptr;
         }
         process_.reset(process.hProcess);
-        UniqueHandle thread(process.hThread);
+        HandleOwner thread(process.hThread);
         if (job_ && !AssignProcessToJobObject(job_.get(), process.hProcess)) job_.reset();
         ResumeThread(process.hThread);
         // The pipe ends when the tool and whatever inherited its output have
@@ -294,8 +287,8 @@ public:
     }
 
 private:
-    UniqueHandle job_;
-    UniqueHandle process_;
+    HandleOwner job_;
+    HandleOwner process_;
     std::shared_ptr<OutputQueue> queue_;
 };
 
@@ -351,7 +344,7 @@ private:
         LineScanner scanner{kOutputTabWidth};
         std::vector<std::uint64_t> starts;
         std::atomic<bool> stopped{false};
-        UniqueHandle done{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+        HandleOwner done{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
 
         void Write(std::string_view text) override {
             if (stopped || text.empty()) return;
@@ -392,9 +385,7 @@ struct OutputWindow {
     }
 };
 
-OutputWindow *StateOf(HWND dialog) {
-    return reinterpret_cast<OutputWindow *>(GetWindowLongPtrA(dialog, DWLP_USER));
-}
+OutputWindow *StateOf(Dialog dialog) { return dialog.StateOf<OutputWindow>(); }
 
 // One timer tick: the view takes the lines that have arrived. Stops the timer
 // once the tool's output has ended and all of it is in the view.
@@ -511,7 +502,7 @@ void PlaceUnderMenuBar(HWND dialog) {
 // Ctrl+Shift+F in the window: a new search takes the window's place once the
 // user has confirmed it, stopping a search that still runs, and a tool that
 // still runs when the user agrees.
-void StartAnotherSearch(HWND dialog, OutputWindow &state) {
+void StartAnotherSearch(Dialog dialog, OutputWindow &state) {
     std::optional<OutputJob> search = AskForFileSearch(dialog);
     if (!search) return;
     if (state.run.Running() &&
@@ -519,14 +510,13 @@ void StartAnotherSearch(HWND dialog, OutputWindow &state) {
         return;
     state.next = std::move(*search);
     state.Stop();
-    EndDialog(dialog, 0);
+    dialog.End(IDOK);
 }
 
-INT_PTR CALLBACK OutputWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR OutputWindowProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_INITDIALOG: {
-        auto *state = reinterpret_cast<OutputWindow *>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        OutputWindow *state = StateOf(dialog);
         PlaceUnderMenuBar(dialog);
         std::shared_ptr<OutputStore> store =
             state->job ? state->jobRun.Start(dialog, state->job)
@@ -555,21 +545,21 @@ INT_PTR CALLBACK OutputWindowProc(HWND dialog, UINT message, WPARAM wParam, LPAR
         // Esc arrives as IDCANCEL.
         if (wParam == IDCANCEL) {
             StateOf(dialog)->Stop();
-            EndDialog(dialog, 0);
+            dialog.End(IDCANCEL);
         }
         if (wParam == MAKEWPARAM(IDC_OUTPUT_EDIT, kOutputLineDoubleClicked)) {
             OutputWindow *state = StateOf(dialog);
             state->jump = JumpFromCaretLine(GetDlgItem(dialog, IDC_OUTPUT_EDIT));
             if (state->jump) {
                 state->Stop();
-                EndDialog(dialog, 0);
+                dialog.End(IDOK);
             }
         }
         if (wParam == MAKEWPARAM(IDC_OUTPUT_EDIT, kOutputFindInFilesKey)) StartAnotherSearch(dialog, *StateOf(dialog));
         return TRUE;
     case WM_CLOSE:
         StateOf(dialog)->Stop();
-        EndDialog(dialog, 0);
+        dialog.End(IDCANCEL);
         return TRUE;
     default:
         return FALSE;
@@ -588,8 +578,7 @@ void ShowOutputWindow(OutputJob job) {
     for (;;) {
         OutputWindow state;
         state.job = std::move(job);
-        DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_TOOL_OUTPUT), app.shell.mainWindow,
-                        OutputWindowProc, reinterpret_cast<LPARAM>(&state));
+        RunDialog<OutputWindowProc>(IDD_TOOL_OUTPUT, app.shell.mainWindow, &state);
         state.Stop();
         if (state.jump) GoToSource(*state.jump);
         if (state.jump || !state.next) return;

@@ -3,30 +3,22 @@
 
 #include "core/AppState.h"
 #include "core/CenterDialog.h"
+#include "core/Dialog.h"
 #include "resources/ViewIds.h"
 
 namespace qf {
 
 namespace {
 
-INT_PTR CALLBACK ColoursDialogProc(HWND dialog, UINT message, WPARAM, LPARAM) {
-    switch (message) {
-    case WM_INITDIALOG:
-        CenterDialog(App().shell.mainWindow, dialog);
-        return TRUE;
-    case WM_CLOSE:
-        EndDialog(dialog, 0);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+// Only the close box ends it.
+INT_PTR ColoursDialogProc(Dialog dialog, UINT message, WPARAM, LPARAM) {
+    if (message != WM_INITDIALOG) return FALSE;
+    CenterDialog(App().shell.mainWindow, dialog);
+    return TRUE;
 }
 
 }  // namespace
 
-void ShowColoursDialog() {
-    const AppState &app = App();
-    DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_COLOURS), app.shell.mainWindow, ColoursDialogProc, 0);
-}
+void ShowColoursDialog() { RunDialog<ColoursDialogProc>(IDD_COLOURS, App().shell.mainWindow); }
 
 }  // namespace qf

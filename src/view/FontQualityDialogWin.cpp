@@ -2,6 +2,7 @@
 // next Apply use.
 #include "view/FontsDialog.h"
 
+#include "core/Dialog.h"
 #include "resources/ViewIds.h"
 
 namespace qf {
@@ -17,9 +18,10 @@ constexpr QualityEntry kQualities[] = {
     {"CLEARTYPE_QUALITY", 5}, {"CLEARTYPE_NATURAL_QUALITY", 6},
 };
 
-HWND FontsDialogOf(HWND dialog) { return reinterpret_cast<HWND>(GetWindowLongPtrA(dialog, DWLP_USER)); }
+// The dialog's state is the Fonts dialog that opened it.
+HWND FontsDialogOf(Dialog dialog) { return *dialog.StateOf<HWND>(); }
 
-void TakeSelectedQuality(HWND dialog) {
+void TakeSelectedQuality(Dialog dialog) {
     const HWND fonts = FontsDialogOf(dialog);
     FontsDialogState *state = FontsDialogStateOf(fonts);
     const LRESULT index = SendDlgItemMessageA(dialog, IDC_QUALITY_LIST, CB_GETCURSEL, 0, 0);
@@ -29,10 +31,9 @@ void TakeSelectedQuality(HWND dialog) {
     PreviewFont(fonts);
 }
 
-INT_PTR CALLBACK FontQualityDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR FontQualityDialogProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
     case WM_INITDIALOG:
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         for (const QualityEntry &entry : kQualities) {
             const LRESULT index =
                 SendDlgItemMessageA(dialog, IDC_QUALITY_LIST, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.name));
@@ -46,18 +47,15 @@ INT_PTR CALLBACK FontQualityDialogProc(HWND dialog, UINT message, WPARAM wParam,
             TakeSelectedQuality(dialog);
         } else if (wParam == IDC_QUALITY_OK) {
             TakeSelectedQuality(dialog);
-            EndDialog(dialog, 0);
+            dialog.End(IDOK);
         } else if (wParam == IDC_QUALITY_CANCEL) {
             const HWND fonts = FontsDialogOf(dialog);
             if (FontsDialogState *state = FontsDialogStateOf(fonts)) state->workingQuality = App().fonts.fontQuality;
             PreviewFont(fonts);
-            EndDialog(dialog, 0);
+            dialog.End(IDCANCEL);
         } else {
             return FALSE;
         }
-        return TRUE;
-    case WM_CLOSE:
-        EndDialog(dialog, 0);
         return TRUE;
     default:
         return FALSE;
@@ -67,8 +65,7 @@ INT_PTR CALLBACK FontQualityDialogProc(HWND dialog, UINT message, WPARAM wParam,
 }  // namespace
 
 void ShowFontQualityDialog(HWND fontsDialog) {
-    DialogBoxParamA(App().shell.instance, MAKEINTRESOURCEA(IDD_FONTQUALITY), fontsDialog, FontQualityDialogProc,
-                    reinterpret_cast<LPARAM>(fontsDialog));
+    RunDialog<FontQualityDialogProc>(IDD_FONTQUALITY, fontsDialog, &fontsDialog);
 }
 
 }  // namespace qf

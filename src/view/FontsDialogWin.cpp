@@ -9,6 +9,8 @@
 
 #include "Scintilla.h"
 #include "core/CenterDialog.h"
+#include "core/Dialog.h"
+#include "core/Handles.h"
 #include "core/WindowDpi.h"
 #include "resources/ViewIds.h"
 #include "settings/Fonts.h"
@@ -25,19 +27,17 @@ constexpr int kLastListedSize = 28;
 constexpr UINT kDrawSample = WM_USER + 1;
 constexpr char kSampleText[] = "Sample Text";
 
-bool IsChecked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
-void SetChecked(HWND dialog, int id, bool on) { CheckDlgButton(dialog, id, on ? BST_CHECKED : BST_UNCHECKED); }
-LRESULT Send(HWND dialog, int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
+LRESULT Send(Dialog dialog, int id, UINT message, WPARAM w = 0, LPARAM l = 0) {
     return SendDlgItemMessageA(dialog, id, message, w, l);
 }
 
-Target CurrentTarget(HWND dialog) {
+Target CurrentTarget(Dialog dialog) {
     const LRESULT index = Send(dialog, IDC_FONTS_TARGET, LB_GETCURSEL);
     if (index == LB_ERR) return kTargetNone;
     return static_cast<Target>(Send(dialog, IDC_FONTS_TARGET, LB_GETITEMDATA, static_cast<WPARAM>(index)));
 }
 
-std::string SelectedFace(HWND dialog) {
+std::string SelectedFace(Dialog dialog) {
     const LRESULT index = Send(dialog, IDC_FONTS_FACE, CB_GETCURSEL);
     if (index == CB_ERR) return {};
     const LRESULT length = Send(dialog, IDC_FONTS_FACE, CB_GETLBTEXTLEN, static_cast<WPARAM>(index));
@@ -49,12 +49,12 @@ std::string SelectedFace(HWND dialog) {
 }
 
 // The selected size's item data; -1 with no selection.
-int SelectedSize(HWND dialog) {
+int SelectedSize(Dialog dialog) {
     const LRESULT index = Send(dialog, IDC_FONTS_SIZE, CB_GETCURSEL);
     return static_cast<int>(Send(dialog, IDC_FONTS_SIZE, CB_GETITEMDATA, static_cast<WPARAM>(index)));
 }
 
-void SelectSize(HWND dialog, int size) {
+void SelectSize(Dialog dialog, int size) {
     const bool listed = size >= kFirstListedSize && size <= kLastListedSize;
     Send(dialog, IDC_FONTS_SIZE, CB_SETCURSEL, listed ? static_cast<WPARAM>(size - kFirstListedSize) : WPARAM(-1));
 }
@@ -65,15 +65,15 @@ void SetFace(FontRecord &record, const std::string &face) {
 }
 
 // Shows one record in the controls.
-void ShowRecord(HWND dialog, const FontRecord &record) {
+void ShowRecord(Dialog dialog, const FontRecord &record) {
     LRESULT index = CB_ERR;
     if (record.face[0] != '\0')
         index = Send(dialog, IDC_FONTS_FACE, CB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(record.face));
     Send(dialog, IDC_FONTS_FACE, CB_SETCURSEL, index == CB_ERR ? WPARAM(-1) : static_cast<WPARAM>(index));
     SelectSize(dialog, record.size);
-    SetChecked(dialog, IDC_FONTS_BOLD, record.bold);
-    SetChecked(dialog, IDC_FONTS_ITALIC, record.italic);
-    SetChecked(dialog, IDC_FONTS_UNDERLINE, record.underline);
+    dialog.SetCheck(IDC_FONTS_BOLD, record.bold);
+    dialog.SetCheck(IDC_FONTS_ITALIC, record.italic);
+    dialog.SetCheck(IDC_FONTS_UNDERLINE, record.underline);
 }
 
 struct FaceEnumeration {
@@ -93,14 +93,14 @@ int CALLBACK AddFace(const LOGFONTA *font, const TEXTMETRICA *, DWORD, LPARAM lP
     return 1;
 }
 
-void FillFaces(HWND dialog) {
+void FillFaces(Dialog dialog) {
     LOGFONTA wanted{};
     wanted.lfCharSet = DEFAULT_CHARSET;
     FaceEnumeration enumeration{GetDlgItem(dialog, IDC_FONTS_FACE), {}};
     EnumFontFamiliesExA(App().shell.editorDc, &wanted, AddFace, reinterpret_cast<LPARAM>(&enumeration), 0);
 }
 
-void FillSizes(HWND dialog) {
+void FillSizes(Dialog dialog) {
     for (int size = kFirstListedSize; size <= kLastListedSize; ++size) {
         char text[16];
         std::snprintf(text, sizeof(text), "%lu", static_cast<unsigned long>(size));
@@ -130,7 +130,7 @@ LRESULT CALLBACK SampleProc(HWND sample, UINT message, WPARAM wParam, LPARAM lPa
     return CallWindowProcA(original, sample, message, wParam, lParam);
 }
 
-void ApplyFonts(HWND dialog, FontsDialogState &state) {
+void ApplyFonts(Dialog dialog, FontsDialogState &state) {
     AppState &app = App();
     app.fonts.fontQuality = state.workingQuality;
     if (!state.allPending) {
@@ -142,9 +142,9 @@ void ApplyFonts(HWND dialog, FontsDialogState &state) {
     } else {
         // Under "All" an unchecked box clears the attribute; a checked one
         // sets nothing that was not set already.
-        if (!IsChecked(dialog, IDC_FONTS_BOLD)) state.workingGeneral.bold = false;
-        if (!IsChecked(dialog, IDC_FONTS_ITALIC)) state.workingGeneral.italic = false;
-        if (!IsChecked(dialog, IDC_FONTS_UNDERLINE)) state.workingGeneral.underline = false;
+        if (!dialog.Checked(IDC_FONTS_BOLD)) state.workingGeneral.bold = false;
+        if (!dialog.Checked(IDC_FONTS_ITALIC)) state.workingGeneral.italic = false;
+        if (!dialog.Checked(IDC_FONTS_UNDERLINE)) state.workingGeneral.underline = false;
         ApplyFontRecord(state.workingGeneral, STYLE_DEFAULT);
         ApplyFontRecord(state.workingGeneral, STYLE_LINENUMBER);
         app.fonts.generalFont = state.workingGeneral;
@@ -156,13 +156,13 @@ void ApplyFonts(HWND dialog, FontsDialogState &state) {
     UpdateLineNumberMargin();
 }
 
-void ChooseTarget(HWND dialog, FontsDialogState &state) {
+void ChooseTarget(Dialog dialog, FontsDialogState &state) {
     ShowWindow(GetDlgItem(dialog, IDC_FONTS_ADVANCED), SW_SHOW);
     switch (CurrentTarget(dialog)) {
     case kTargetAll:
         Send(dialog, IDC_FONTS_FACE, CB_SETCURSEL, WPARAM(-1));
         Send(dialog, IDC_FONTS_SIZE, CB_SETCURSEL, WPARAM(-1));
-        for (int box : {IDC_FONTS_BOLD, IDC_FONTS_ITALIC, IDC_FONTS_UNDERLINE}) SetChecked(dialog, box, false);
+        for (int box : {IDC_FONTS_BOLD, IDC_FONTS_ITALIC, IDC_FONTS_UNDERLINE}) dialog.SetCheck(box, false);
         ShowWindow(GetDlgItem(dialog, IDC_FONTS_UNDERLINE), SW_SHOW);
         break;
     case kTargetGeneral:
@@ -181,8 +181,8 @@ void ChooseTarget(HWND dialog, FontsDialogState &state) {
     }
 }
 
-void ChangeAttribute(HWND dialog, FontsDialogState &state, int box) {
-    const bool on = IsChecked(dialog, box);
+void ChangeAttribute(Dialog dialog, FontsDialogState &state, int box) {
+    const bool on = dialog.Checked(box);
     auto set = [box, on](FontRecord &record) {
         (box == IDC_FONTS_BOLD ? record.bold : box == IDC_FONTS_ITALIC ? record.italic : record.underline) = on;
     };
@@ -199,13 +199,13 @@ void ChangeAttribute(HWND dialog, FontsDialogState &state, int box) {
         state.allPending = false;
         break;
     default:
-        SetChecked(dialog, box, false);
+        dialog.SetCheck(box, false);
         break;
     }
     PreviewFont(dialog);
 }
 
-void ChangeFace(HWND dialog, FontsDialogState &state) {
+void ChangeFace(Dialog dialog, FontsDialogState &state) {
     const std::string face = SelectedFace(dialog);
     switch (CurrentTarget(dialog)) {
     case kTargetAll:
@@ -228,7 +228,7 @@ void ChangeFace(HWND dialog, FontsDialogState &state) {
     PreviewFont(dialog);
 }
 
-void ChangeSize(HWND dialog, FontsDialogState &state) {
+void ChangeSize(Dialog dialog, FontsDialogState &state) {
     const int size = SelectedSize(dialog);
     switch (CurrentTarget(dialog)) {
     case kTargetAll:
@@ -249,9 +249,8 @@ void ChangeSize(HWND dialog, FontsDialogState &state) {
     PreviewFont(dialog);
 }
 
-void OpenFontsDialog(HWND dialog, FontsDialogState &state) {
+void OpenFontsDialog(Dialog dialog, FontsDialogState &state) {
     AppState &app = App();
-    SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&state));
     CenterDialog(app.shell.mainWindow, dialog);
 
     HWND sample = GetDlgItem(dialog, IDC_FONTS_SAMPLE);
@@ -259,7 +258,7 @@ void OpenFontsDialog(HWND dialog, FontsDialogState &state) {
     SetWindowLongPtrA(sample, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state.sampleProc));
     SetWindowLongPtrA(sample, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SampleProc));
 
-    Send(dialog, IDC_FONTS_TARGET, WM_SETFONT, reinterpret_cast<WPARAM>(app.shell.boldUiFont), TRUE);
+    Send(dialog, IDC_FONTS_TARGET, WM_SETFONT, reinterpret_cast<WPARAM>(app.shell.boldUiFont.get()), TRUE);
     const std::pair<const char *, Target> targets[] = {
         {"All", kTargetAll}, {"General Text", kTargetGeneral}, {"Lines Margin", kTargetMargin}};
     for (auto [text, target] : targets) {
@@ -276,12 +275,12 @@ void OpenFontsDialog(HWND dialog, FontsDialogState &state) {
     ShowWindow(GetDlgItem(dialog, IDC_FONTS_ADVANCED), SW_HIDE);
 }
 
-INT_PTR CALLBACK FontsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR FontsDialogProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         OpenFontsDialog(dialog, *reinterpret_cast<FontsDialogState *>(lParam));
         return TRUE;
     }
-    FontsDialogState *state = FontsDialogStateOf(dialog);
+    FontsDialogState *state = dialog.StateOf<FontsDialogState>();
     if (!state) return FALSE;
     switch (message) {
     case WM_COMMAND: {
@@ -318,7 +317,7 @@ INT_PTR CALLBACK FontsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         return FALSE;
     case WM_CLOSE:
         state->allPending = false;
-        EndDialog(dialog, 0);
+        dialog.End(IDCANCEL);
         return TRUE;
     case WM_DESTROY: {
         // The sample gets its own procedure back before it goes.
@@ -333,28 +332,24 @@ INT_PTR CALLBACK FontsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 }  // namespace
 
-FontsDialogState *FontsDialogStateOf(HWND fontsDialog) {
-    return reinterpret_cast<FontsDialogState *>(GetWindowLongPtrA(fontsDialog, DWLP_USER));
-}
+FontsDialogState *FontsDialogStateOf(HWND fontsDialog) { return Dialog(fontsDialog).StateOf<FontsDialogState>(); }
 
-void PreviewFont(HWND dialog) {
-    const FontsDialogState *state = FontsDialogStateOf(dialog);
+void PreviewFont(HWND fontsDialog) {
+    const Dialog dialog(fontsDialog);
+    const FontsDialogState *state = dialog.StateOf<FontsDialogState>();
     if (!state) return;
     const std::string face = SelectedFace(dialog);
     // A pixel height at 96 DPI, scaled like the editor's point sizes are.
-    const HFONT font = CreateFontA(-Scaled(SelectedSize(dialog) + 3), 0, 0, 0, IsChecked(dialog, IDC_FONTS_BOLD) ? 700 : 0,
-                                   IsChecked(dialog, IDC_FONTS_ITALIC), IsChecked(dialog, IDC_FONTS_UNDERLINE), FALSE,
-                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                   static_cast<DWORD>(state->workingQuality), VARIABLE_PITCH | FF_ROMAN, face.c_str());
-    Send(dialog, IDC_FONTS_SAMPLE, kDrawSample, reinterpret_cast<WPARAM>(font));
-    DeleteObject(font);
+    const FontOwner font(CreateFontA(-Scaled(SelectedSize(dialog) + 3), 0, 0, 0, dialog.Checked(IDC_FONTS_BOLD) ? 700 : 0,
+                                     dialog.Checked(IDC_FONTS_ITALIC), dialog.Checked(IDC_FONTS_UNDERLINE), FALSE,
+                                     DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                     static_cast<DWORD>(state->workingQuality), VARIABLE_PITCH | FF_ROMAN, face.c_str()));
+    Send(dialog, IDC_FONTS_SAMPLE, kDrawSample, reinterpret_cast<WPARAM>(font.get()));
 }
 
 void ShowFontsDialog() {
-    const AppState &app = App();
     FontsDialogState state;
-    DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_FONTS), app.shell.mainWindow, FontsDialogProc,
-                    reinterpret_cast<LPARAM>(&state));
+    RunDialog<FontsDialogProc>(IDD_FONTS, App().shell.mainWindow, &state);
 }
 
 }  // namespace qf

@@ -1,39 +1,34 @@
 // The Tab Size dialog: the editor's tab width, typed as at most two digits.
 #include "view/SettingsDialogs.h"
 
-#include <cstdio>
+#include <string>
 
 #include "Scintilla.h"
 #include "core/AppState.h"
+#include "core/Dialog.h"
 #include "resources/ViewIds.h"
 
 namespace qf {
 
 namespace {
 
-INT_PTR CALLBACK TabSizeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+INT_PTR TabSizeDialogProc(Dialog dialog, UINT message, WPARAM wParam, LPARAM) {
     const SciCall &sci = App().sci;
     switch (message) {
-    case WM_INITDIALOG: {
-        char text[16];
-        std::snprintf(text, sizeof(text), "%lu", static_cast<unsigned long>(sci(SCI_GETTABWIDTH)));
-        SetDlgItemTextA(dialog, IDC_TABSIZE_EDIT, text);
+    case WM_INITDIALOG:
+        dialog.SetItemText(IDC_TABSIZE_EDIT, std::to_string(sci(SCI_GETTABWIDTH)));
         SendDlgItemMessageA(dialog, IDC_TABSIZE_EDIT, EM_LIMITTEXT, 2, 0);
         return TRUE;
-    }
     case WM_COMMAND:
         // Only a plain click or Enter; Escape's cancel leaves the dialog open.
         if (wParam == IDC_TABSIZE_ENTER) {
-            const UINT width = GetDlgItemInt(dialog, IDC_TABSIZE_EDIT, nullptr, FALSE);
+            const unsigned width = dialog.ItemUnsigned(IDC_TABSIZE_EDIT).value_or(0);
             // The editor ignores 0, so an empty field keeps the width.
             if (width != 0) sci(SCI_SETTABWIDTH, width);
-            EndDialog(dialog, 0);
+            dialog.End(IDOK);
             return TRUE;
         }
         return FALSE;
-    case WM_CLOSE:
-        EndDialog(dialog, 0);
-        return TRUE;
     default:
         return FALSE;
     }
@@ -41,9 +36,6 @@ INT_PTR CALLBACK TabSizeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
-void ShowTabSizeDialog() {
-    const AppState &app = App();
-    DialogBoxParamA(app.shell.instance, MAKEINTRESOURCEA(IDD_TABSIZE), app.shell.mainWindow, TabSizeDialogProc, 0);
-}
+void ShowTabSizeDialog() { RunDialog<TabSizeDialogProc>(IDD_TABSIZE, App().shell.mainWindow); }
 
 }  // namespace qf

@@ -13,7 +13,7 @@ using namespace qf::test;
 
 namespace {
 
-const fs::path kKeywordDir = qf::test::SourceDir() / "src" / "resources" / "keywords";
+const fs::path kKeywordDir = fs::path(qftest::SourceDirPath()) / "src" / "resources" / "keywords";
 
 std::string Styled(const std::string &source, int codePage = 0) {
     LexerPtr lexer = MakeLexer("asm");

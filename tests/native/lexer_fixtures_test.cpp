@@ -14,8 +14,8 @@ using namespace qf::test;
 
 namespace {
 
-const fs::path kFixtureDir = qf::test::FixtureDir() / "lexer";
-const fs::path kKeywordDir = qf::test::SourceDir() / "src" / "resources" / "keywords";
+const fs::path kFixtureDir = qftest::FixturePath("lexer");
+const fs::path kKeywordDir = fs::path(qftest::SourceDirPath()) / "src" / "resources" / "keywords";
 
 std::vector<fs::path> AsmFixtures() {
     std::vector<fs::path> files;

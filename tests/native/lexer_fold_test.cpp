@@ -14,7 +14,7 @@ using namespace qf::test;
 
 namespace {
 
-const fs::path kKeywordDir = qf::test::SourceDir() / "src" / "resources" / "keywords";
+const fs::path kKeywordDir = fs::path(qftest::SourceDirPath()) / "src" / "resources" / "keywords";
 
 using Properties = std::vector<std::pair<const char *, const char *>>;
 

@@ -17,7 +17,7 @@ using namespace qf::test;
 
 namespace {
 
-const fs::path kKeywordDir = qf::test::SourceDir() / "src" / "resources" / "keywords";
+const fs::path kKeywordDir = fs::path(qftest::SourceDirPath()) / "src" / "resources" / "keywords";
 
 std::vector<std::string> Words(const std::string &list) {
     std::vector<std::string> words;

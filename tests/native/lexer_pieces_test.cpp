@@ -14,7 +14,7 @@ using namespace qf::test;
 
 namespace {
 
-const fs::path kKeywordDir = qf::test::SourceDir() / "src" / "resources" / "keywords";
+const fs::path kKeywordDir = fs::path(qftest::SourceDirPath()) / "src" / "resources" / "keywords";
 
 struct Source {
     std::string name;
@@ -23,7 +23,7 @@ struct Source {
 
 std::vector<Source> Sources() {
     std::vector<Source> sources;
-    for (const auto &entry : fs::directory_iterator(qf::test::FixtureDir() / "lexer")) {
+    for (const auto &entry : fs::directory_iterator(fs::path(qftest::FixturePath("lexer")))) {
         if (entry.path().extension() == ".asm") {
             sources.push_back({entry.path().filename().string(), ReadFileBytes(entry.path())});
         }

@@ -18,7 +18,7 @@ using namespace qf::test;
 
 namespace {
 
-const fs::path kKeywordDir = qf::test::SourceDir() / "src" / "resources" / "keywords";
+const fs::path kKeywordDir = fs::path(qftest::SourceDirPath()) / "src" / "resources" / "keywords";
 
 // FNV-1a over every style byte and then every fold level.
 uint64_t Digest(const LexerTestDocument &doc) {

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kSymbolFixtures = qf::test::FixtureDir() / "symbols";
+const fs::path kSymbolFixtures = qftest::FixturePath("symbols");
 
 struct Expected {
     const char *name;

@@ -56,7 +56,6 @@ void UiTest::DestroyFrame() {
         DestroyWindow(app.shell.mainWindow);
         Pump();
     }
-    if (app.shell.boldUiFont) DeleteObject(app.shell.boldUiFont);
     if (app.shell.privateHeap) HeapDestroy(app.shell.privateHeap);
     app = qf::AppState{};
 }
@@ -492,6 +491,15 @@ std::string MessageBoxText(HWND dialog) {
     return qf::Utf8(text);
 }
 
+HWND AnswerMessageBox(HWND box, std::string &text) {
+    text = MessageBoxText(box);
+    const HWND owner = GetWindow(box, GW_OWNER);
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
+    WaitUntilGone(box);
+    SettlePostedMessages(owner);
+    return owner;
+}
+
 void ChooseFileInDialog(HWND dialog, const std::string &path) {
     // The explorer-style dialogs keep the file name in the combo box cmb13
     // (edt1 in older layouts).
@@ -500,6 +508,16 @@ void ChooseFileInDialog(HWND dialog, const std::string &path) {
     if (!box) box = GetDlgItem(dialog, kFileNameEdit);
     SendMessageW(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(qf::Wide(path).c_str()));
     PressButton(dialog, IDOK);
+}
+
+::testing::AssertionResult MakeSettingsUnwritable() {
+    RegDeleteTreeA(HKEY_CURRENT_USER, "SOFTWARE\\Nettlebar");
+    HKEY company = nullptr;
+    const LONG made = RegCreateKeyExA(HKEY_CURRENT_USER, "SOFTWARE\\Nettlebar", 0, nullptr, REG_OPTION_VOLATILE,
+                                      KEY_ALL_ACCESS, nullptr, &company, nullptr);
+    if (made != ERROR_SUCCESS) return ::testing::AssertionFailure() << "no volatile company key: error " << made;
+    RegCloseKey(company);
+    return ::testing::AssertionSuccess();
 }
 
 // The header, then the names, each zero-terminated, and one more zero.

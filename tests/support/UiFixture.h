@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildPaths.h"
 #include "core/AppState.h"
 
 namespace qftest {
@@ -125,16 +126,18 @@ constexpr DWORD kTestWatchdogMs = 120000;
 void PressButton(HWND dialog, int id);
 void SetControlText(HWND dialog, int id, const std::string &text);
 std::string MessageBoxText(HWND dialog);
+// Takes a message box's text, answers it with OK and waits until it has gone
+// and the dialog that owns it has handled what came before; that dialog.
+HWND AnswerMessageBox(HWND box, std::string &text);
 // Common file dialogs: type a path (UTF-8) into the file name box and press OK.
 void ChooseFileInDialog(HWND dialog, const std::string &path);
 
+// Until the next test starts, every settings write fails, as where the
+// settings key cannot be made: the company key becomes a volatile one, under
+// which only volatile keys may be created, and the store makes lasting ones.
+::testing::AssertionResult MakeSettingsUnwritable();
+
 // A drop handle as the shell makes one (wide names, given here as UTF-8), for WM_DROPFILES.
 HDROP MakeDrop(const std::vector<std::string> &names);
-
-// Windows-form paths of the build (the tests run under Wine on Linux).
-std::string FixturePath(const std::string &relative);
-std::string ProgramExePath();
-std::string SourceDirPath();
-std::string ToolHelperPath();
 
 }  // namespace qftest

@@ -158,7 +158,7 @@ protected:
         EXPECT_EQ(Sci(SCI_GETMARGINWIDTHN, 1), qf::ScaleForDpi(12, Dpi())) << where;
         EXPECT_EQ(Sci(SCI_GETMARGINWIDTHN, 2), qf::ScaleForDpi(12, Dpi())) << where;
         LOGFONTA bold{};
-        GetObjectA(App().shell.boldUiFont, sizeof bold, &bold);
+        GetObjectA(App().shell.boldUiFont.get(), sizeof bold, &bold);
         EXPECT_EQ(bold.lfHeight, qf::ScaleForDpi(12, Dpi())) << where;
     }
 };

@@ -8,10 +8,10 @@
 
 #include "UiFixture.h"
 #include "TestFiles.h"
+#include "core/Handles.h"
 #include "language/OpenWith.h"
 #include "resources/ExtensionsIds.h"
 #include "resources/ResourceIds.h"
-#include "settings/RegistryKey.h"
 #include "settings/SettingsStore.h"
 
 using namespace qftest;
@@ -238,6 +238,29 @@ TEST_F(ExtensionsDialogTest, OnceTheStoredListsAreInUseOnlyChangedBoxesAreWritte
     for (std::size_t i = 1; i < kValues.size(); ++i) EXPECT_FALSE(HasValue(kValues[i])) << kValues[i];
     EXPECT_TRUE(OpensAs("a.s", IDM_LANG_ASM));
     EXPECT_TRUE(OpensAs("a.c", IDM_LANG_OFF));
+}
+
+// Lists that cannot be stored are said so, and the dialog stays open with what
+// was typed, to try again.
+TEST_F(ExtensionsDialogTest, ListsThatCannotBeStoredAreSaidSoAndStayInTheDialog) {
+    ASSERT_TRUE(MakeSettingsUnwritable());
+    std::string message;
+    bool stayedOpen = false;
+    std::array<std::string, 5> shown;
+    DialogDriver error("Error", [&](HWND box) {
+        const HWND dialog = AnswerMessageBox(box, message);
+        stayedOpen = IsWindowVisible(dialog) != FALSE;
+        shown = BoxTexts(dialog);
+        PressButton(dialog, IDC_EXT_CANCEL);
+    });
+    WithDialog([&](HWND dialog) {
+        TypeAtEnd(dialog, IDC_EXT_ASM, " s");
+        PressButton(dialog, IDC_EXT_OK);
+    });
+    ASSERT_TRUE(error.Wait());
+    EXPECT_EQ(message, "The extension lists could not be stored.");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(shown[0], "asm inc s");
 }
 
 TEST_F(ExtensionsDialogTest, SwitchingTabsShowsOneBoxAndKeepsWhatWasTyped) {

@@ -520,7 +520,7 @@ TEST_F(PrintTest, HeaderFooterFontIsStoredOnOkAndMadeEvenOnCancel) {
     // The chooser may not offer the default face here; what it returned is stored and used.
     EXPECT_NE(stored.lfFaceName[0], '\0');
     LOGFONTA made = {};
-    ASSERT_EQ(GetObjectA(App().print.headerFooterFont, sizeof made, &made), static_cast<int>(sizeof made));
+    ASSERT_EQ(GetObjectA(App().print.headerFooterFont.get(), sizeof made, &made), static_cast<int>(sizeof made));
     EXPECT_STREQ(made.lfFaceName, stored.lfFaceName);
     EXPECT_EQ(made.lfHeight, stored.lfHeight);
     EXPECT_EQ(made.lfWeight, stored.lfWeight);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/Handles.h"
 #include "language/ExtensionChoice.h"
-#include "settings/RegistryKey.h"
 #include "settings/SettingsStore.h"
 
 using qf::PageSetupKey;

@@ -714,6 +714,32 @@ TEST_F(ToolsTest, BuilderStoresOnlyANonEmptyCommandLine) {
     EXPECT_EQ(qf::SettingsStore::ReadTextBytes(qf::SettingsKey, s::kCommandLine), expected);
 }
 
+// A builder whose command line cannot be stored says so and stays open with
+// the text typed, to try again.
+TEST_F(ToolsTest, BuilderThatCannotStoreSaysSoAndKeepsTheText) {
+    ASSERT_TRUE(MakeSettingsUnwritable());
+    const std::string typed = "ml /c /coff hello.asm";
+    std::string message, textAfterwards;
+    bool stayedOpen = false;
+    DialogDriver builder("Command Line Builder", [&](HWND dialog) {
+        SetControlText(dialog, IDC_BUILDER_EDIT, typed);
+        PressButton(dialog, IDC_BUILDER_ENTER);
+    });
+    DialogDriver error("Error", [&](HWND box) {
+        const HWND dialog = AnswerMessageBox(box, message);
+        stayedOpen = IsWindow(dialog) && IsWindowVisible(dialog);
+        textAfterwards = WindowText(GetDlgItem(dialog, IDC_BUILDER_EDIT));
+        PostMessageA(dialog, WM_CLOSE, 0, 0);
+    });
+    Command(IDM_COMMANDLINE);
+    ASSERT_TRUE(builder.Wait());
+    ASSERT_TRUE(error.Wait());
+    EXPECT_EQ(message, "The command line could not be stored.");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(textAfterwards, typed);
+    EXPECT_EQ(qf::SettingsStore::ValueSize(qf::SettingsKey, s::kCommandLine), 0u);
+}
+
 TEST_F(ToolsTest, BuilderClosedWithoutEnterStoresNothing) {
     DialogDriver builder("Command Line Builder", [&](HWND dialog) {
         SetControlText(dialog, IDC_BUILDER_EDIT, "typed but not entered");

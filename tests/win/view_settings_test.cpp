@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "UiFixture.h"
+#include "core/Handles.h"
 #include "resources/ResourceIds.h"
-#include "settings/RegistryKey.h"
 #include "settings/SettingsStore.h"
 
 using namespace qftest;

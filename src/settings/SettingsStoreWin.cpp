@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/Handles.h"
 #include "core/WideText.h"
-#include "settings/RegistryKey.h"
 
 namespace qf {
 namespace {

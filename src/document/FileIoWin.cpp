@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Handles.h"
 #include "core/MemoryFailure.h"
 #include "core/WideText.h"
 #include "document/FileLimits.h"
@@ -49,26 +50,6 @@ constexpr DWORD kChunkBytes = 1u << 30;
 // memory to cache what is written: 100 MiB in 4 MiB calls took 0.2-0.45 s on
 // a virtual machine, in 1 MiB calls 0.02 s.
 constexpr DWORD kWriteBytes = 1u << 20;
-
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() { Close(); }
-    FileHandle(const FileHandle &) = delete;
-    FileHandle &operator=(const FileHandle &) = delete;
-
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-    bool Close() {
-        if (!valid()) return true;
-        const BOOL closed = CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
-        return closed != FALSE;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 std::string LastErrorMessage() { return SystemMessage(GetLastError()); }
 
@@ -114,7 +95,7 @@ bool HasOverlongName(const std::wstring &path) {
 
 // A new, empty file next to the target, created here so that no other writer
 // can have the same name.
-FileHandle CreateSiblingFile(const std::wstring &target, std::wstring &name, DWORD &error) {
+HandleOwner CreateSiblingFile(const std::wstring &target, std::wstring &name, DWORD &error) {
     const std::size_t slash = target.find_last_of(L"\\/");
     const std::wstring folder = slash == std::wstring::npos ? std::wstring() : target.substr(0, slash + 1);
     static DWORD counter = 0;
@@ -125,12 +106,12 @@ FileHandle CreateSiblingFile(const std::wstring &target, std::wstring &name, DWO
         name = folder + unique;
         const HANDLE file =
             CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE) return FileHandle(file);
+        if (file != INVALID_HANDLE_VALUE) return HandleOwner(file);
         error = GetLastError();
         if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
     }
     name.clear();
-    return FileHandle(INVALID_HANDLE_VALUE);
+    return {};
 }
 
 // Writes in calls of at most kWriteBytes, each copied first into a buffer of
@@ -346,9 +327,9 @@ FileStamp StatFile(const std::string &path) {
     stamp.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     if (!stamp.readOnly && !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
         // Opened, never written: neither the content nor the times change.
-        FileHandle probe(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        HandleOwner probe(CreateFileW(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                      nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!probe.valid() && GetLastError() == ERROR_ACCESS_DENIED) stamp.readOnly = true;
+        if (!probe && GetLastError() == ERROR_ACCESS_DENIED) stamp.readOnly = true;
     }
     return stamp;
 }
@@ -388,10 +369,10 @@ WriteResult WriteFileReplacing(const std::string &path, std::span<const std::str
         }
         // A file another program holds without sharing it cannot be replaced;
         // finding out now gives the plain reason instead of the replace step's.
-        FileHandle probe(CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
+        HandleOwner probe(CreateFileW(target.c_str(), GENERIC_WRITE | DELETE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                      0, nullptr));
-        if (!probe.valid()) {
+        if (!probe) {
             const DWORD error = GetLastError();
             result.readOnly = error == ERROR_ACCESS_DENIED;
             result.error = result.readOnly ? kReadOnlyReason : SystemMessage(error);
@@ -401,8 +382,8 @@ WriteResult WriteFileReplacing(const std::string &path, std::span<const std::str
 
     std::wstring temporary;
     DWORD createError = 0;
-    FileHandle file = CreateSiblingFile(target, temporary, createError);
-    if (!file.valid()) {
+    HandleOwner file = CreateSiblingFile(target, temporary, createError);
+    if (!file) {
         result.error = SystemMessage(createError);
         return result;
     }

@@ -1,4 +1,6 @@
-#include "core/BackgroundColouring.h"
+// Colouring the whole text in slices on a timer after a load or a language
+// change, and keeping the editor's own colouring from holding up keys meanwhile.
+#include "language/BackgroundColouring.h"
 
 #include <windows.h>
 #include <commctrl.h>
