@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/AppState.h"
+#include "core/FrameLayout.h"
 #include "core/QuietChanges.h"
 #include "core/WideText.h"
 #include "core/WindowRefresh.h"
@@ -22,6 +23,7 @@
 #include "settings/ViewSettings.h"
 #include "view/FullScreen.h"
 #include "view/ViewCommands.h"
+#include "view/ViewSwitches.h"
 #include "app/Layout.h"
 #include "core/WindowDpi.h"
 #include "document/Document.h"
@@ -59,6 +61,7 @@ void CreateFrameContents(HWND window) {
     app.shell.dpi = WindowDpi(window);
     shownTitle = kProgramTitle;
     windowRefreshFunction = RefreshWindow;
+    frameLayoutFunction = [] { LayoutChildren(App().view.statusBarVisible, App().view.toolbarVisible); };
     quietChangeFunction = [](long long linesAdded) {
         TextChanged(linesAdded);
         RequestRefresh();
@@ -84,6 +87,7 @@ void CreateFrameContents(HWND window) {
     SetFocus(app.shell.editorWindow);
 
     LoadSettings();
+    LoadViewSwitches();
     LoadRecentFiles();
     ForgetNavigationHistory();
     UpdateLineNumberMargin();
@@ -108,6 +112,7 @@ void EndProgram() {
     AppState &app = App();
     if (app.fullScreen.fullScreen) LeaveFullScreen();
     SaveSettings();
+    SaveViewSwitches();
     SaveRecentFiles();
     if (app.shell.boldUiFont) DeleteObject(app.shell.boldUiFont);
     app.shell.boldUiFont = nullptr;
