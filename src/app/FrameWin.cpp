@@ -137,7 +137,7 @@ bool StartUp(HINSTANCE instance, const char *commandLine) {
 
     // Taken whole: a file name on it is never cut.
     app.shell.commandLine.assign(commandLine ? commandLine : "");
-    app.search.findMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
+    RegisterFindMessage();
 
     WNDCLASSA frameClass{};
     frameClass.lpfnWndProc = MainWindowProc;
