@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/AppState.h"
-#include "core/FrameLayout.h"
 #include "core/QuietChanges.h"
 #include "core/WideText.h"
 #include "core/WindowRefresh.h"

@@ -9,7 +9,7 @@
 #include "bars/StatusBar.h"
 #include "bars/Toolbar.h"
 #include "core/EditorIds.h"
-#include "core/FrameLayout.h"
+#include "core/WindowRefresh.h"
 #include "core/WindowDpi.h"
 #include "language/Folding.h"
 #include "resources/ResourceIds.h"
@@ -58,21 +58,18 @@ void ApplyBraceHighlight(bool on) {
     Sci()(SCI_STYLESETSIZE, STYLE_BRACEBAD, 0);
 }
 
-void ApplyStatusBar(bool on) {
+// A bar is made or ended, and the editor takes the room it leaves or needs.
+void SwitchBar(bool on, void (*create)(), void (*destroy)()) {
     if (on)
-        CreateStatusBar();
+        create();
     else
-        DestroyStatusBar();
+        destroy();
     LayOutFrameNow();
 }
 
-void ApplyToolbar(bool on) {
-    if (on)
-        CreateToolbar();
-    else
-        DestroyToolbar();
-    LayOutFrameNow();
-}
+void ApplyStatusBar(bool on) { SwitchBar(on, CreateStatusBar, DestroyStatusBar); }
+
+void ApplyToolbar(bool on) { SwitchBar(on, CreateToolbar, DestroyToolbar); }
 
 using View = AppState::View;
 
