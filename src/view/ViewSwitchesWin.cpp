@@ -3,7 +3,6 @@
 #include "view/ViewSwitches.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "Scintilla.h"
 #include "bars/StatusBar.h"
