@@ -10,8 +10,6 @@
 #include "core/QuietChanges.h"
 #include "app/EditorSetup.h"
 #include "app/Frame.h"
-#include "bars/StatusBar.h"
-#include "bars/Toolbar.h"
 #include "search/Find.h"
 #include "search/FindInFiles.h"
 #include "tools/Tools.h"
@@ -20,6 +18,7 @@
 #include "view/FullScreen.h"
 #include "view/SettingsDialogs.h"
 #include "view/ViewCommands.h"
+#include "view/ViewSwitches.h"
 #include "document/ConversionCommands.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
@@ -108,17 +107,6 @@ void ChooseEncoding(TextEncoding encoding) {
     if (App().document.encoding != encoding) SetEncoding(encoding);
 }
 
-// The status bar and toolbar switches; the check mark follows the flag.
-void SwitchBar(bool &visible, void (*create)(), void (*destroy)()) {
-    AppState &app = App();
-    visible = !visible;
-    if (visible)
-        create();
-    else
-        destroy();
-    LayoutChildren(app.view.statusBarVisible, app.view.toolbarVisible);
-}
-
 struct CommandEntry {
     int command;
     void (*handler)();
@@ -175,23 +163,11 @@ constexpr CommandEntry kCommands[] = {
     {IDM_BOOKMARK_NEXT, [] { NextBookmark(); }},
     {IDM_BOOKMARK_PREV, [] { PreviousBookmark(); }},
     {IDM_BOOKMARK_CLEARALL, [] { ClearBookmarks(); }},
-    {IDM_LINENUMBERS, [] { ToggleLineNumbers(); }},
-    {IDM_WORDWRAP, [] { ToggleWordWrap(); }},
-    {IDM_INDENTGUIDE, [] { ToggleIndentGuides(); }},
-    {IDM_SHOWSPECIAL, [] { ToggleSpecialChars(); }},
-    {IDM_BOOKMARKMARGIN, [] { ToggleBookmarkMargin(); }},
-    {IDM_FOLDERMARGIN, [] { ToggleFoldMargin(); }},
-    {IDM_BRACEHIGHLIGHT, [] { ToggleBraceHighlight(); }},
-    {IDM_HIGHLIGHTLINE, [] { ToggleCurrentLineHighlight(); }},
     {IDM_FULLSCREEN, [] { ToggleFullScreen(); }},
     {IDM_FONTS, [] { ShowFontsDialog(); }},
     {IDM_TABSIZE, [] { ShowTabSizeDialog(); }},
     {IDM_COLOURS, [] { ShowColoursDialog(); }},
     {IDM_ABOUT, [] { ShowAbout(); }},
-
-    // Status bar and toolbar
-    {IDM_STATUSBAR, [] { SwitchBar(App().view.statusBarVisible, CreateStatusBar, DestroyStatusBar); }},
-    {IDM_TOOLBAR, [] { SwitchBar(App().view.toolbarVisible, CreateToolbar, DestroyToolbar); }},
 
     // Find, replace, go to line
     {IDM_FIND, [] { OpenFindDialog(); }},
@@ -280,6 +256,11 @@ bool RunCommandAlone(const std::function<void()> &handler) {
 }
 
 void DispatchCommand(int command) {
+    // The View switches are served by their own table.
+    if (IsViewSwitch(command)) {
+        if (!RunCommandAlone([command] { ToggleViewSwitch(command); })) MessageBeep(MB_OK);
+        return;
+    }
     for (const CommandEntry &entry : kCommands) {
         if (entry.command == command) {
             if (!RunCommandAlone(entry.handler)) MessageBeep(MB_OK);

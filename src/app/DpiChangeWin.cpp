@@ -8,7 +8,7 @@
 #include "app/EditorSetup.h"
 #include "bars/StatusBar.h"
 #include "bars/Toolbar.h"
-#include "view/ViewCommands.h"
+#include "view/ViewSwitches.h"
 
 namespace qf {
 
@@ -24,11 +24,8 @@ void ApplyDpi(int dpi, const RECT *suggested) {
 
     app.shell.boldUiFont.reset(CreateBoldUiFont());
 
-    const SciCall &sci = app.sci;
     DefineBookmarkPicture();
-    if (app.view.bookmarkMarginVisible) sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, Scaled(kMarginWidth));
-    if (app.view.foldMarginVisible) sci(SCI_SETMARGINWIDTHN, kFoldMargin, Scaled(kMarginWidth));
-    UpdateLineNumberMargin();
+    FitMarginsToDpi();
 
     // The bars hold pictures and a font made for the old DPI: they are made
     // anew, as the View switches make them.

@@ -22,6 +22,7 @@
 #include "settings/ViewSettings.h"
 #include "view/FullScreen.h"
 #include "view/ViewCommands.h"
+#include "view/ViewSwitches.h"
 #include "app/Layout.h"
 #include "core/WindowDpi.h"
 #include "document/Document.h"
@@ -59,6 +60,7 @@ void CreateFrameContents(HWND window) {
     app.shell.dpi = WindowDpi(window);
     shownTitle = kProgramTitle;
     windowRefreshFunction = RefreshWindow;
+    frameLayoutFunction = [] { LayoutChildren(App().view.statusBarVisible, App().view.toolbarVisible); };
     quietChangeFunction = [](long long linesAdded) {
         TextChanged(linesAdded);
         RequestRefresh();
@@ -84,6 +86,7 @@ void CreateFrameContents(HWND window) {
     SetFocus(app.shell.editorWindow);
 
     LoadSettings();
+    LoadViewSwitches();
     LoadRecentFiles();
     ForgetNavigationHistory();
     UpdateLineNumberMargin();
@@ -108,6 +111,7 @@ void EndProgram() {
     AppState &app = App();
     if (app.fullScreen.fullScreen) LeaveFullScreen();
     SaveSettings();
+    SaveViewSwitches();
     SaveRecentFiles();
     app.shell.boldUiFont.reset();
     if (app.shell.privateHeap) HeapDestroy(app.shell.privateHeap);
@@ -131,7 +135,7 @@ bool StartUp(HINSTANCE instance, const char *commandLine) {
 
     // Taken whole: a file name on it is never cut.
     app.shell.commandLine.assign(commandLine ? commandLine : "");
-    app.search.findMessage = RegisterWindowMessageA(FINDMSGSTRINGA);
+    RegisterFindMessage();
 
     WNDCLASSA frameClass{};
     frameClass.lpfnWndProc = MainWindowProc;

@@ -6,11 +6,11 @@
 #include <windows.h>
 
 #include <initializer_list>
-#include <utility>
 
 #include "core/AppState.h"
 #include "language/ProfileTables.h"
 #include "resources/ResourceIds.h"
+#include "view/ViewSwitches.h"
 
 namespace qf {
 
@@ -57,20 +57,8 @@ void UpdateMenuMarks() {
     const AppState &app = App();
     const HMENU menu = app.shell.menu;
     if (!menu) return;
-    const std::pair<int, bool> switches[] = {
-        {IDM_LINENUMBERS, app.view.lineNumbersVisible},
-        {IDM_WORDWRAP, app.view.wordWrap},
-        {IDM_INDENTGUIDE, app.view.indentGuidesVisible},
-        {IDM_SHOWSPECIAL, app.view.showSpecialChars},
-        {IDM_BOOKMARKMARGIN, app.view.bookmarkMarginVisible},
-        {IDM_FOLDERMARGIN, app.view.foldMarginVisible},
-        {IDM_BRACEHIGHLIGHT, app.view.braceHighlight},
-        {IDM_HIGHLIGHTLINE, app.view.highlightCurrentLine},
-        {IDM_STATUSBAR, app.view.statusBarVisible},
-        {IDM_TOOLBAR, app.view.toolbarVisible},
-        {IDM_REPLACETABS, !app.document.useTabs},
-    };
-    for (const auto &[command, on] : switches) Mark(menu, command, on);
+    for (const ViewSwitch &entry : ViewSwitches()) Mark(menu, entry.command, app.view.*entry.flag);
+    Mark(menu, IDM_REPLACETABS, !app.document.useTabs);
 
     MarkRadio(menu, {IDM_ENC_ANSI, IDM_ENC_UTF8, IDM_ENC_UTF8_NOBOM, IDM_ENC_UCS2BE, IDM_ENC_UCS2LE},
               EncodingCommand(app.document.encoding));

@@ -1,5 +1,6 @@
 // The one record of the program's state, grouped by the module that owns each
-// field. Other modules read it freely.
+// field. Other modules read it freely; only the owner writes a group, and
+// others ask the owner through its functions (see the list above AppState).
 #pragma once
 #include <windows.h>
 #include <commdlg.h>
@@ -30,6 +31,24 @@ struct FontRecord {
     bool exists = false;
 };
 
+// Who writes each group:
+//   shell       the frame (src/app); the bars (src/bars) set their own two
+//               window handles, statusBar and toolbar, as they make and end them
+//   sci         the frame opens it (src/app); every module sends through it
+//   view        the View switches (src/view, ViewSwitches.h): toggled, taken
+//               at start and stored at exit there alone
+//   fullScreen  full-screen mode (src/view, FullScreen.h)
+//   document    document (src/document); the language chosen is set by the
+//               language profiles (src/language, Profiles.h); the tab mode is
+//               set through SetUseTabs (document/ConversionCommands.h)
+//   folding     the folding view (src/language, Folding.h): SetFolding,
+//               ChooseFoldStyle
+//   fonts       the fonts (src/settings, Fonts.h): loaded there, and the Fonts
+//               dialog's choice kept through SetFontQuality and KeepFonts
+//   search      find and replace (src/search, Find.h)
+//   window      the frame (src/app) shows it and clears the note; features
+//               leave a note in statusNote, and the title is the document's
+//   print       printing (src/print)
 struct AppState {
     struct Shell {
         HINSTANCE instance = nullptr;

@@ -14,4 +14,11 @@ inline void RefreshWindowNow() {
     if (windowRefreshFunction) windowRefreshFunction();
 }
 
+// The frame's layout of its children, asked for by a bar switched on or off;
+// installed with the refresh, and likewise nothing before the frame exists.
+inline WindowRefreshFunction frameLayoutFunction = nullptr;
+inline void LayOutFrameNow() {
+    if (frameLayoutFunction) frameLayoutFunction();
+}
+
 }  // namespace qf

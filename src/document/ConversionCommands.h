@@ -13,5 +13,7 @@ void ConvertSpacesToTabs();
 // Settings > Tab Settings > Replace by Spaces: whether the editor's own
 // indenting uses tab characters.
 void ToggleReplaceBySpaces();
+// Whether the editor's own indenting uses tab characters (as stored at start).
+void SetUseTabs(bool useTabs);
 
 }  // namespace qf

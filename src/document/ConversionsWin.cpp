@@ -92,10 +92,12 @@ void ConvertSpacesToTabs() {
     });
 }
 
-void ToggleReplaceBySpaces() {
+void ToggleReplaceBySpaces() { SetUseTabs(!App().document.useTabs); }
+
+void SetUseTabs(bool useTabs) {
     AppState &app = App();
-    app.document.useTabs = !app.document.useTabs;
-    app.sci(SCI_SETUSETABS, app.document.useTabs ? 1 : 0);
+    app.document.useTabs = useTabs;
+    app.sci(SCI_SETUSETABS, useTabs ? 1 : 0);
 }
 
 }  // namespace qf

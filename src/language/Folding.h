@@ -12,6 +12,8 @@ void SetUpFolding();
 // Sets the fold switches again: the lexer instance holds them, so every lexer
 // change must replay them.
 void ReplayFoldProperties();
+// Switches folding on or off (the "fold" switch), kept for the lexers to come.
+void SetFolding(bool on);
 void ApplyFoldStyle(int style);
 void SetAllFolds(bool collapse);
 

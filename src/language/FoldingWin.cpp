@@ -74,6 +74,13 @@ void ReplayFoldProperties() {
     for (const FoldProperty &property : kFixedFoldProperties) app.sci(SCI_SETPROPERTY, property.name, property.value);
 }
 
+void SetFolding(bool on) {
+    AppState &app = App();
+    app.sci(SCI_SETPROPERTY, "fold", on ? "1" : "0");
+    // The lexer instance holds the property; it is replayed after a lexer change.
+    app.folding.foldOn = on;
+}
+
 void SetUpFolding() {
     AppState &app = App();
     ReplayFoldProperties();

@@ -10,6 +10,8 @@ namespace qf {
 void OpenFindDialog();
 void OpenReplaceDialog();
 
+// Registers the message the find dialogs send their owner ("commdlg_FindReplace").
+void RegisterFindMessage();
 // Every find message the main window receives (its last parameter is the
 // request): Find Next / Previous, Replace, Replace All, or the dialog closing.
 void HandleFindMessage(LPARAM request);

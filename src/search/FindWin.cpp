@@ -85,6 +85,8 @@ FINDREPLACEA &FreshRequest(DWORD flags) {
 
 }  // namespace
 
+void RegisterFindMessage() { App().search.findMessage = RegisterWindowMessageA(FINDMSGSTRINGA); }
+
 void OpenFindDialog() {
     AppState &app = App();
     if (const HWND open = OpenDialog()) {

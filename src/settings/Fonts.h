@@ -22,4 +22,10 @@ void LoadFonts();
 
 void SaveFonts();
 
+// The Fonts dialog's choice: the quality in force (set before the records are
+// applied, which hand it to the editor), then both records, which exist from
+// then on.
+void SetFontQuality(int quality);
+void KeepFonts(const FontRecord &general, const FontRecord &margin);
+
 }  // namespace qf

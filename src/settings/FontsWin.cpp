@@ -141,6 +141,16 @@ void LoadFonts() {
     app.sci(kMsgSetFontQuality, app.fonts.fontQuality);
 }
 
+void SetFontQuality(int quality) { App().fonts.fontQuality = quality; }
+
+void KeepFonts(const FontRecord &general, const FontRecord &margin) {
+    AppState &app = App();
+    app.fonts.generalFont = general;
+    app.fonts.marginFont = margin;
+    app.fonts.generalFont.exists = true;
+    app.fonts.marginFont.exists = true;
+}
+
 void SaveFonts() {
     const AppState &app = App();
     WriteRecord(app.fonts.generalFont, kGeneralNames);

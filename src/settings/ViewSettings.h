@@ -5,12 +5,15 @@
 
 namespace qf {
 
-// Restores the stored placement (without showing the window), the view
-// switches, the tab width and mode, and the fonts; on a first start applies
-// the first-run defaults instead. Sets statusBarVisible and toolbarVisible
-// but leaves creating the bars, and sizing the line-number margin, to the frame.
+// Whether an earlier run has stored its settings (else this is a first start).
+bool SettingsStored();
+// Restores the stored placement (without showing the window), the tab width
+// and mode, and the fonts; on a first start applies the first-run defaults
+// instead (centred, the default fonts). The View switches are the view's
+// (view/ViewSwitches.h), taken right after.
 void LoadSettings();
-// Writes the placement, the view values and the fonts.
+// Writes the placement, the tab width, zoom and mode, the fold style and the
+// fonts; the View switches are stored by the view.
 void SaveSettings();
 
 // The show state for the frame's first ShowWindow: the stored one when it is

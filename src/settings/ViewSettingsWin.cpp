@@ -3,13 +3,10 @@
 
 #include "Scintilla.h"
 #include "core/AppState.h"
-#include "core/WindowDpi.h"
-#include "core/EditorIds.h"
-#include "resources/ResourceIds.h"
 #include "settings/Fonts.h"
 #include "settings/SettingsStore.h"
 #include "settings/StoredValueRules.h"
-#include "view/ViewCommands.h"
+#include "document/ConversionCommands.h"
 
 namespace qf {
 
@@ -60,82 +57,30 @@ void RestorePlacement(HWND window) {
     SetWindowPlacement(window, &placement);
 }
 
-void ShowIndentGuides() {
-    App().view.indentGuidesVisible = true;
-    App().sci(SCI_SETINDENTATIONGUIDES, 1);
-}
-
-void ShowBookmarkMargin() {
-    App().view.bookmarkMarginVisible = true;
-    App().sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, Scaled(kMarginWidth));
-}
-
-void ShowFoldMargin() {
-    App().view.foldMarginVisible = true;
-    App().sci(SCI_SETMARGINWIDTHN, kFoldMargin, Scaled(kMarginWidth));
-}
-
 }  // namespace
 
+bool SettingsStored() { return Flag(kPlaced); }
+
 void LoadSettings() {
-    AppState &app = App();
+    const AppState &app = App();
     const HWND window = app.shell.mainWindow;
     const SciCall &sci = app.sci;
-    if (!Flag(kPlaced)) {
+    if (!SettingsStored()) {
         ApplyFirstRunDefaults(window);
         return;
     }
     RestorePlacement(window);
-
-    if (Flag(kLinesVisible)) {
-        app.view.lineNumbersVisible = true;
-    }
-    if (Flag(kIndentVisible)) ShowIndentGuides();
-    if (Flag(kBookmarks)) ShowBookmarkMargin();
-    if (Flag(kFolderMargin)) ShowFoldMargin();
-    if (Flag(kWrapActive)) {
-        app.view.wordWrap = true;
-        sci(SCI_SETWRAPMODE, SC_WRAP_WORD);
-    }
     if (const int tabWidth = StoredTabWidth(Number(kTabSize)); tabWidth != 0) sci(SCI_SETTABWIDTH, tabWidth);
-    if (Flag(kShowSpecial)) {
-        app.view.showSpecialChars = true;
-        sci(SCI_SETVIEWEOL, 1);
-        sci(SCI_SETVIEWWS, SCWS_VISIBLEALWAYS);
-    }
     if (Flag(kGeneralTextFontExists))
         LoadFonts();
     else
         DefaultFonts();
-    if (Flag(kBraceHighlight)) {
-        app.view.braceHighlight = true;
-        SetBraceStyles();
-    }
-    if (Flag(kStatus)) app.view.statusBarVisible = true;
-    if (Flag(kHcLine)) {
-        app.view.highlightCurrentLine = true;
-        SetCurrentLineHighlight(true);
-    }
-    if (Flag(kToolbarVisible)) app.view.toolbarVisible = true;
-    if (Flag(kReplaceTabs)) {
-        app.document.useTabs = false;
-        sci(SCI_SETUSETABS, 0);
-    }
+    if (Flag(kReplaceTabs)) SetUseTabs(false);
 }
 
 void ApplyFirstRunDefaults(HWND window) {
-    AppState &app = App();
     CentreOnScreen(window);
-    // The margin set-up has just run while the frame was created; the
-    // defaults build on it.
-    ShowBookmarkMargin();
-    ShowFoldMargin();
-    app.view.lineNumbersVisible = true;
-    UpdateLineNumberMargin();
     DefaultFonts();
-    app.view.statusBarVisible = true;
-    ShowIndentGuides();
-    app.view.toolbarVisible = true;
 }
 
 void CentreOnScreen(HWND window) {
@@ -147,8 +92,9 @@ void CentreOnScreen(HWND window) {
 }
 
 void SaveWindowPlacement(HWND window) {
-    AppState &app = App();
-    WINDOWPLACEMENT &placement = app.fullScreen.savedPlacement;
+    // While full-screen mode is on, the placement from before it is the one kept.
+    const AppState &app = App();
+    WINDOWPLACEMENT placement = app.fullScreen.savedPlacement;
     if (!app.fullScreen.fullScreen) {
         placement.length = sizeof(placement);
         GetWindowPlacement(window, &placement);
@@ -171,18 +117,8 @@ void SaveSettings() {
     const AppState &app = App();
     const SciCall &sci = app.sci;
     SaveWindowPlacement(app.shell.mainWindow);
-    Write(kLinesVisible, app.view.lineNumbersVisible);
-    Write(kIndentVisible, app.view.indentGuidesVisible);
-    Write(kBookmarks, app.view.bookmarkMarginVisible);
-    Write(kFolderMargin, app.view.foldMarginVisible);
-    Write(kWrapActive, app.view.wordWrap);
     Write(kTabSize, static_cast<std::uint32_t>(sci(SCI_GETTABWIDTH)));
     Write(kZoom, static_cast<std::uint32_t>(sci(SCI_GETZOOM)));
-    Write(kShowSpecial, app.view.showSpecialChars);
-    Write(kBraceHighlight, app.view.braceHighlight);
-    Write(kStatus, app.view.statusBarVisible);
-    Write(kHcLine, app.view.highlightCurrentLine);
-    Write(kToolbarVisible, app.view.toolbarVisible);
     Write(kReplaceTabs, !app.document.useTabs);
     Write(kFoldingStyle, static_cast<std::uint32_t>(app.folding.foldStyle));
     SaveFonts();

@@ -131,14 +131,12 @@ LRESULT CALLBACK SampleProc(HWND sample, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 void ApplyFonts(Dialog dialog, FontsDialogState &state) {
-    AppState &app = App();
-    app.fonts.fontQuality = state.workingQuality;
+    SetFontQuality(state.workingQuality);
     if (!state.allPending) {
         state.workingMargin.underline = false;
         ApplyFontRecord(state.workingMargin, STYLE_LINENUMBER);
         ApplyFontRecord(state.workingGeneral, STYLE_DEFAULT);
-        app.fonts.generalFont = state.workingGeneral;
-        app.fonts.marginFont = state.workingMargin;
+        KeepFonts(state.workingGeneral, state.workingMargin);
     } else {
         // Under "All" an unchecked box clears the attribute; a checked one
         // sets nothing that was not set already.
@@ -147,12 +145,10 @@ void ApplyFonts(Dialog dialog, FontsDialogState &state) {
         if (!dialog.Checked(IDC_FONTS_UNDERLINE)) state.workingGeneral.underline = false;
         ApplyFontRecord(state.workingGeneral, STYLE_DEFAULT);
         ApplyFontRecord(state.workingGeneral, STYLE_LINENUMBER);
-        app.fonts.generalFont = state.workingGeneral;
+        const FontRecord general = state.workingGeneral;
         state.workingGeneral.underline = false;
-        app.fonts.marginFont = state.workingGeneral;
+        KeepFonts(general, state.workingGeneral);
     }
-    app.fonts.generalFont.exists = true;
-    app.fonts.marginFont.exists = true;
     UpdateLineNumberMargin();
 }
 

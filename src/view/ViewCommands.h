@@ -5,17 +5,7 @@
 
 namespace qf {
 
-inline constexpr int kMarginWidth = 12;  // bookmark and fold margins when shown, at 96 DPI
-
-// The eight View switches served here (status bar and toolbar are the bars').
-void ToggleLineNumbers();
-void ToggleWordWrap();
-void ToggleIndentGuides();
-void ToggleSpecialChars();
-void ToggleBookmarkMargin();
-void ToggleFoldMargin();
-void ToggleBraceHighlight();
-void ToggleCurrentLineHighlight();
+// The View switches themselves are in view/ViewSwitches.h.
 
 // Sizes margin 0 for the current line count, or hides it while line numbers
 // are off. Costs the same whatever the document's length.

@@ -7,7 +7,6 @@
 
 #include "Scintilla.h"
 #include "core/AppState.h"
-#include "core/WindowDpi.h"
 #include "core/EditorIds.h"
 #include "print/DateTimeText.h"
 #include "resources/ResourceIds.h"
@@ -24,12 +23,6 @@ constexpr COLORREF kBraceBadFore = RGB(0xFF, 0x00, 0x80);
 constexpr COLORREF kCurrentLineBack = RGB(0xD5, 0xD5, 0xEA);
 constexpr int kBookmarkMask = 1 << kBookmarkMarker;
 
-// Flips a view flag (its item's check mark follows it); returns the new state.
-bool FlipSwitch(bool &flag) {
-    flag = !flag;
-    return flag;
-}
-
 int CaretLine() {
     const SciCall &sci = App().sci;
     return static_cast<int>(sci(SCI_LINEFROMPOSITION, sci(SCI_GETCURRENTPOS)));
@@ -38,56 +31,6 @@ int CaretLine() {
 void GoToLine(sptr_t line) { App().sci(SCI_GOTOLINE, line); }
 
 }  // namespace
-
-void ToggleLineNumbers() {
-    FlipSwitch(App().view.lineNumbersVisible);
-    UpdateLineNumberMargin();
-}
-
-void ToggleWordWrap() {
-    const bool on = FlipSwitch(App().view.wordWrap);
-    App().sci(SCI_SETWRAPMODE, on ? SC_WRAP_WORD : SC_WRAP_NONE);
-}
-
-void ToggleIndentGuides() {
-    const bool on = FlipSwitch(App().view.indentGuidesVisible);
-    App().sci(SCI_SETINDENTATIONGUIDES, on ? 1 : 0);
-}
-
-void ToggleSpecialChars() {
-    const bool on = FlipSwitch(App().view.showSpecialChars);
-    App().sci(SCI_SETVIEWEOL, on ? 1 : 0);
-    App().sci(SCI_SETVIEWWS, on ? SCWS_VISIBLEALWAYS : SCWS_INVISIBLE);
-}
-
-void ToggleBookmarkMargin() {
-    const bool on = FlipSwitch(App().view.bookmarkMarginVisible);
-    App().sci(SCI_SETMARGINWIDTHN, kBookmarkMargin, on ? Scaled(kMarginWidth) : 0);
-}
-
-void ToggleFoldMargin() {
-    const bool on = FlipSwitch(App().view.foldMarginVisible);
-    App().sci(SCI_SETMARGINWIDTHN, kFoldMargin, on ? Scaled(kMarginWidth) : 0);
-    App().sci(SCI_SETPROPERTY, "fold", on ? "1" : "0");
-    // The lexer instance holds the property; it is replayed after a lexer change.
-    App().folding.foldOn = on;
-}
-
-void ToggleBraceHighlight() {
-    const bool on = FlipSwitch(App().view.braceHighlight);
-    const SciCall &sci = App().sci;
-    if (on) {
-        SetBraceStyles();
-    } else {
-        sci(SCI_BRACEBADLIGHT, -1);
-        sci(SCI_STYLESETSIZE, STYLE_BRACELIGHT, 0);
-        sci(SCI_STYLESETSIZE, STYLE_BRACEBAD, 0);
-    }
-}
-
-void ToggleCurrentLineHighlight() {
-    SetCurrentLineHighlight(FlipSwitch(App().view.highlightCurrentLine));
-}
 
 void UpdateLineNumberMargin() {
     const AppState &app = App();

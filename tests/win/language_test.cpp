@@ -1,5 +1,6 @@
 // Language profiles seen in the real editor, and the folding view.
 #include <algorithm>
+#include <cstring>
 
 #include "UiFixture.h"
 #include "TestFiles.h"
@@ -394,6 +395,39 @@ TEST_F(LanguageTest, FoldStyleSurvivesARestartAndAnUnknownOneAppliesNothing) {
     EXPECT_EQ(App().folding.foldStyle, 9);
     for (int command = IDM_FOLDSTYLE_BOX; command <= IDM_FOLDSTYLE_SIMPLECONT; ++command)
         EXPECT_FALSE(Checked(command)) << command;
+}
+
+// A run takes nothing from the one before it but what that one stored: after
+// a run that edited a C file, chose Language Off and ended without saving,
+// Fold All still folds an assembly file.
+TEST_F(LanguageTest, FoldAllFoldsAfterARunThatEditedACFileAndLeftItUnsaved) {
+    OpenFile("main.c", "int main(void)\r\n{\r\n    return 0;\r\n}\r\n");
+    Command(IDM_TOGGLECOMMENT);
+    Sci(SCI_GOTOLINE, 1);
+    Command(IDM_MATCHBRACE);
+    Command(IDM_SELECTTOBRACE);
+    Command(IDM_REPLACE);
+    strcpy(App().search.findText, "return");
+    strcpy(App().search.replaceText, "exit");
+    {
+        DialogDriver done("Done", [](HWND box) { PressButton(box, IDOK); });
+        App().search.findRequest.Flags = FR_REPLACEALL;
+        SendMessageA(Frame(), App().search.findMessage, 0, reinterpret_cast<LPARAM>(&App().search.findRequest));
+        ASSERT_TRUE(done.Wait());
+    }
+    ASSERT_NE(Text().find("exit 0;"), std::string::npos);
+    Command(IDM_LANG_OFF);
+    {
+        DialogDriver no("Text is Changed", [](HWND box) { PressButton(box, IDNO); });
+        SendMessageA(Frame(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(no.Wait());
+    }
+    ASSERT_TRUE(exited);
+
+    OpenFile("main.asm", kAsmSource);
+    Command(IDM_FOLD_ALL);
+    EXPECT_FALSE(Sci(SCI_GETFOLDEXPANDED, 0));
+    EXPECT_FALSE(Sci(SCI_GETLINEVISIBLE, 1));
 }
 
 TEST_F(LanguageTest, FirstRunShowsTheFoldMargin) {
