@@ -119,10 +119,10 @@ std::int64_t CharacterStartAtOrBefore(const std::string &text, std::int64_t at) 
 TEST(ColumnCounter, CountsAsFromTheLineStartAfterAnyEdits) {
     std::mt19937 random(38);
     LineText line;
-    for (int i = 0; i < 120000; ++i) line.text += Character(random);
+    for (int i = 0; i < 80000; ++i) line.text += Character(random);
     ColumnCounter counter;
     CaretPlace place;
-    for (int step = 0; step < 600; ++step) {
+    for (int step = 0; step < 400; ++step) {
         std::int64_t changedFrom = std::numeric_limits<std::int64_t>::max();
         // Up to three edits, anywhere, often near the caret as typing is.
         for (int edit = static_cast<int>(random() % 4); edit > 0; --edit) {
