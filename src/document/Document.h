@@ -53,12 +53,10 @@ void SetEncoding(TextEncoding encoding);
 
 // While one lives, the editor's text changes are the document's own
 // replacement of its text (a load, a reload, New), not edits.
-class TextReplacement {
-public:
+struct TextReplacement {
     TextReplacement();
     ~TextReplacement();
-    TextReplacement(const TextReplacement &) = delete;
-    TextReplacement &operator=(const TextReplacement &) = delete;
+    TextReplacement(TextReplacement &&) = delete;  // neither copied nor moved
 };
 
 // The editor's text changed: an edit marks the document modified. The
