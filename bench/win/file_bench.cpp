@@ -63,6 +63,23 @@ int main(int argc, char **argv) {
     SendMessageA(app.shell.editorWindow, WM_CHAR, ';', 1);
     Pump();
     Report("type", Seconds(begin, Now()));
+    // Keys at the end of the text, each with the window's refresh after it
+    // (the status bar's column on a long line is its dearest part).
+    app.sci(SCI_DOCUMENTEND);
+    Pump();
+    qf::RefreshWindow();
+    constexpr int kKeys = 10;
+    double keySeconds = 0, refreshSeconds = 0;
+    for (int key = 0; key < kKeys; ++key) {
+        begin = Now();
+        SendMessageA(app.shell.editorWindow, WM_CHAR, 'x', 1);
+        const LARGE_INTEGER typed = Now();
+        qf::RefreshWindow();
+        keySeconds += Seconds(begin, typed);
+        refreshSeconds += Seconds(typed, Now());
+    }
+    Report("end key", keySeconds / kKeys);
+    Report("refresh", refreshSeconds / kKeys);
     begin = Now();
     SendMessageA(app.shell.mainWindow, WM_COMMAND, IDM_SAVE, 0);
     Report("save", Seconds(begin, Now()));

@@ -18,10 +18,11 @@ void SetUpMargins();
 // Defines the bookmark marker with the picture drawn for the frame's DPI.
 void DefineBookmarkPicture();
 
-// What a change of the text means for the rest of the program: the modified
-// mark and the line-number margin. The editor's change notices call it, and a
-// bulk edit that ran without them calls it once.
-void TextChanged(long long linesAdded);
+// What a change of the text from position `from` on means for the rest of the
+// program: the modified mark, the line-number margin and the status bar's
+// column. The editor's change notices call it, and a bulk edit that ran
+// without them calls it once, from the start.
+void TextChanged(long long linesAdded, sptr_t from);
 
 // The editor's reactions to its own notifications; the frame refreshes the
 // window after them.

@@ -1,13 +1,14 @@
 // The editor's margins, bookmark marker and notifications.
 #include "app/EditorSetup.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/AppState.h"
 #include "view/ViewCommands.h"
 #include "core/ResourceBytes.h"
 #include "core/Dpi.h"
-#include "document/FileCommands.h"
+#include "document/Document.h"
 #include "language/Folding.h"
 #include "resources/ResourceIds.h"
 
@@ -58,14 +59,12 @@ void SetUpEditor() {
     SetUpMargins();
 }
 
-void TextChanged(long long linesAdded) {
+void TextChanged(long long linesAdded, sptr_t from) {
     AppState &app = App();
     ++app.document.textChanges;
+    app.window.changedFrom = std::min(app.window.changedFrom, from);
     if (linesAdded != 0 && app.view.lineNumbersVisible) UpdateLineNumberMargin();
-    if (!app.document.modified) {
-        app.document.modified = true;
-        UpdateTitle(TitleMode::Modified);
-    }
+    NoteTextChanged();
 }
 
 void HandleEditorNotification(const SCNotification &n) {
@@ -73,7 +72,7 @@ void HandleEditorNotification(const SCNotification &n) {
     switch (n.nmhdr.code) {
     case SCN_MODIFIED:
         // Only insertions and removals are asked for (the event mask).
-        if (n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) TextChanged(n.linesAdded);
+        if (n.modificationType & (SC_MOD_INSERTTEXT | SC_MOD_DELETETEXT)) TextChanged(n.linesAdded, n.position);
         break;
     case SCN_MARGINCLICK: {
         const int line = static_cast<int>(app.sci(SCI_LINEFROMPOSITION, static_cast<uptr_t>(n.position)));

@@ -39,8 +39,9 @@ void ApplyDpi(int dpi, const RECT *suggested);
 // The bold font of the Fonts dialog's list: Arial 12 pixels high at 96 DPI.
 HFONT CreateBoldUiFont();
 
-// Brings the window up to date with the state and the editor: the title, the
-// status fields and the toolbar's states, writing only what changed. Every
+// Brings the window up to date with the state and the editor: the title (the
+// document's name, read-only and modified state), the status fields and the
+// toolbar's states, writing only what changed. Every
 // question it asks the editor is answered in constant time. Runs once after
 // every command; the menu's greying is decided when a menu opens.
 void RefreshWindow();

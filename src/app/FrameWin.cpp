@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/AppState.h"
 #include "core/QuietChanges.h"
@@ -25,6 +26,7 @@
 #include "view/ViewSwitches.h"
 #include "app/Layout.h"
 #include "core/WindowDpi.h"
+#include "document/DiskCheck.h"
 #include "document/Document.h"
 #include "document/FileCommands.h"
 #include "document/RecentFiles.h"
@@ -62,7 +64,7 @@ void CreateFrameContents(HWND window) {
     windowRefreshFunction = RefreshWindow;
     frameLayoutFunction = [] { LayoutChildren(App().view.statusBarVisible, App().view.toolbarVisible); };
     quietChangeFunction = [](long long linesAdded) {
-        TextChanged(linesAdded);
+        TextChanged(linesAdded, 0);
         RequestRefresh();
     };
     DragAcceptFiles(window, TRUE);
@@ -218,13 +220,17 @@ void RefreshWindow() {
     refreshPending = false;
     ++refreshCount;
     menuStateFresh = false;
-    if (app.window.title != shownTitle) {
-        shownTitle = app.window.title;
+    std::string title = WindowTitleText(app.document.filePath, app.document.readOnly, app.document.modified);
+    if (title != shownTitle) {
+        shownTitle = std::move(title);
         // Straight to the window's own text: the frame's procedure takes
         // ANSI messages, which would turn what the code page lacks into "?".
         DefWindowProcW(app.shell.mainWindow, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(shownTitle).c_str()));
     }
-    if (app.view.statusBarVisible) UpdateStatusBarCaret();
+    if (app.view.statusBarVisible) {
+        UpdateStatusBarCaret();
+        app.window.changedFrom = kUnchangedText;
+    }
     if (app.view.toolbarVisible) UpdateToolbarState();
 }
 

@@ -1,10 +1,9 @@
 // The status bar: six fields telling where the caret is and what the document is.
 #pragma once
 
-namespace qf {
+#include "bars/StatusFields.h"
 
-inline constexpr int kStatusPartEol = 3;
-inline constexpr int kStatusPartEncoding = 4;
+namespace qf {
 
 // Creates the bar in `statusBar` (nothing when it already exists). It gets its
 // fields at the next layout.
@@ -19,7 +18,5 @@ void LayoutStatusBarParts();
 void UpdateStatusBarCaret();
 // How many field texts were sent to the bar: tests check what an action costs.
 unsigned long long StatusFieldWrites();
-// Writes one field; without a bar nothing happens.
-void SetStatusText(int part, const char *text);
 
 }  // namespace qf

@@ -10,7 +10,6 @@
 #include "core/Handles.h"
 #include "core/WindowDpi.h"
 #include "bars/StatusFields.h"
-#include "document/EolDetect.h"
 #include "resources/BarsIds.h"
 
 namespace qf {
@@ -29,9 +28,33 @@ FontOwner statusFont;
 StatusText shownTexts[kStatusPartCount];
 unsigned long long fieldWrites = 0;
 
+// The caret's column, counted on from where it was counted before.
+ColumnCounter column;
+
 void ForgetShownTexts() {
     for (StatusText &shown : shownTexts) shown.text[0] = '\0';
+    column.Forget();
 }
+
+class EditorCharacters : public CharacterCounts {
+public:
+    explicit EditorCharacters(const SciCall &sci) : sci_(sci) {}
+    std::int64_t Between(std::int64_t from, std::int64_t to) const override {
+        return sci_(SCI_COUNTCHARACTERS, static_cast<uptr_t>(from), static_cast<sptr_t>(to));
+    }
+    std::int64_t Advance(std::int64_t from, std::int64_t characters) const override {
+        // The editor answers 0 when the text ends first.
+        return sci_(SCI_POSITIONRELATIVE, static_cast<uptr_t>(from), static_cast<sptr_t>(characters));
+    }
+    bool StartsCharacter(std::int64_t position) const override {
+        // The end of the character before it is the position itself.
+        return sci_(SCI_POSITIONAFTER, static_cast<uptr_t>(sci_(SCI_POSITIONBEFORE, static_cast<uptr_t>(position)))) ==
+               position;
+    }
+
+private:
+    const SciCall &sci_;
+};
 
 void WriteField(HWND bar, int part, const char *text) {
     if (part >= 0 && part < kStatusPartCount) {
@@ -48,13 +71,20 @@ void WriteField(HWND bar, int part, const char *text) {
 // The caret's own place: the moving end of the selection. The column counts
 // characters, so a tab or a character of several bytes is one column; in a
 // single-byte code page every byte is a character and nothing is counted.
-CaretReading ReadCaret(const SciCall &sci) {
+CaretReading ReadCaret(const SciCall &sci, sptr_t changedFrom) {
     CaretReading reading;
     const sptr_t caret = sci(SCI_GETCURRENTPOS);
     reading.line = sci(SCI_LINEFROMPOSITION, caret);
     const sptr_t lineStart = sci(SCI_POSITIONFROMLINE, reading.line);
-    reading.charsBeforeCaret =
-        sci(SCI_GETCODEPAGE) == 0 ? caret - lineStart : sci(SCI_COUNTCHARACTERS, lineStart, caret);
+    if (sci(SCI_GETCODEPAGE) == 0) {
+        reading.charsBeforeCaret = caret - lineStart;
+        // Edits made meanwhile are not followed: counting starts afresh.
+        column.Forget();
+    } else {
+        // A fresh document (after a memory failure) is another text.
+        const CaretPlace place{sci(SCI_GETDOCPOINTER), lineStart, caret, changedFrom};
+        reading.charsBeforeCaret = column.CharactersBefore(EditorCharacters(sci), place);
+    }
     reading.selectionStart = sci(SCI_GETSELECTIONSTART);
     reading.selectionEnd = sci(SCI_GETSELECTIONEND);
     reading.length = sci.Length();
@@ -102,7 +132,7 @@ void UpdateStatusBarCaret() {
     const HWND bar = app.shell.statusBar;
     if (!bar) return;
     const SciCall &sci = app.sci;
-    const CaretFieldTexts texts = FormatCaretFields(ReadCaret(sci));
+    const CaretFieldTexts texts = FormatCaretFields(ReadCaret(sci, app.window.changedFrom));
     WriteField(bar, kStatusPartSelection, texts.selection.text);
     // A long command's progress note stands in the caret's field while it runs.
     const std::string &note = app.window.statusNote;
@@ -114,10 +144,5 @@ void UpdateStatusBarCaret() {
 }
 
 unsigned long long StatusFieldWrites() { return fieldWrites; }
-
-void SetStatusText(int part, const char *text) {
-    const HWND bar = App().shell.statusBar;
-    if (bar && text) WriteField(bar, part, text);
-}
 
 }  // namespace qf

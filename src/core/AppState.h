@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ inline constexpr size_t kMaxOpenedFileName = 128; // the name after the last "\"
 inline constexpr size_t kMaxTitle = 300;
 inline constexpr size_t kMaxCommandLine = 300;
 inline constexpr size_t kMaxSearchText = 256;
+inline constexpr sptr_t kUnchangedText = std::numeric_limits<sptr_t>::max();
 
 struct FontRecord {
     char face[32] = {};
@@ -91,7 +93,8 @@ struct AppState {
         TextEncoding encoding = TextEncoding::Ansi;
         std::string filePath;
         std::string openedFileName;
-        std::string titleText;
+        // Written by the document module alone: an edit, a load, a save or a
+        // change on disk decides it there (NoteTextChanged, MarkModified).
         bool modified = false;
         EolMode eolMode = EolMode::Windows;
         bool useTabs = true;
@@ -136,8 +139,11 @@ struct AppState {
     // it; the frame alone writes it to the window, after each command and
     // after the editor's notifications (the one refresh path).
     struct Window {
-        std::string title = kProgramTitle;
         std::string statusNote;  // shown in the first status field while set
+        // The lowest position where the text changed since the status bar
+        // was last refreshed (the largest number: nowhere), so that it counts
+        // the caret's column on from where it counted before.
+        sptr_t changedFrom = kUnchangedText;
     } window;
 
     struct Print {

@@ -24,6 +24,12 @@ std::string PathTitleText(const std::string &path, bool readOnly) {
     return title;
 }
 
+std::string WindowTitleText(const std::string &path, bool readOnly, bool modified) {
+    std::string title = path.empty() ? std::string(kProgramTitle) : PathTitleText(path, readOnly);
+    if (modified) title += " *";
+    return title;
+}
+
 std::string ChangedOnDiskQuestion(const std::string &path, bool modified) {
     std::string text = Quoted(path) + "\n\nThis file was changed by another program. Reload it?";
     if (modified) text += kChangesLost;

@@ -23,14 +23,6 @@ bool StampBelongsToDocument() {
     return !app.document.filePath.empty() && app.document.stampPath == app.document.filePath;
 }
 
-void ShowReadOnly(bool readOnly) {
-    AppState &app = App();
-    if (app.document.readOnly == readOnly) return;
-    app.document.readOnly = readOnly;
-    UpdateTitle(TitleMode::Path);
-    if (app.document.modified) UpdateTitle(TitleMode::Modified);
-}
-
 int Ask(const std::string &text, UINT buttons) {
     return MessageBoxUtf8(App().shell.mainWindow, text, kProgramTitle, buttons);
 }
@@ -58,7 +50,6 @@ void NoteChangeAsked() {
 void MarkModified() {
     AppState &app = App();
     app.document.modified = true;
-    UpdateTitle(TitleMode::Modified);
 }
 
 void CheckFileOnDisk() {
@@ -67,7 +58,8 @@ void CheckFileOnDisk() {
     if (!app.shell.mainWindow || !IsWindowEnabled(app.shell.mainWindow)) return;
     const std::string path = app.document.filePath;
     const FileStamp now = StatFile(path);
-    ShowReadOnly(now.readOnly);
+    // The title shows it.
+    app.document.readOnly = now.readOnly;
     // Asked about already (by this check, before a Save or by Reload): never twice.
     if (now.SameContentAs(app.document.askedStamp)) return;
     const DiskChange change = CompareStamps(app.document.diskStamp, now);

@@ -47,7 +47,22 @@ void FinishLoad(bool loaded);
 // unchanged and false comes back.
 bool SaveDocument();
 
+// The encoding chosen by command: the text is to be written anew, so the
+// document is modified.
 void SetEncoding(TextEncoding encoding);
+
+// While one lives, the editor's text changes are the document's own
+// replacement of its text (a load, a reload, New), not edits.
+struct TextReplacement {
+    TextReplacement();
+    ~TextReplacement();
+    TextReplacement(TextReplacement &&) = delete;  // neither copied nor moved
+};
+
+// The editor's text changed: an edit marks the document modified. The
+// document's own replacement of its text leaves the mark alone; a load then
+// ends unmodified.
+void NoteTextChanged();
 
 EolMode DetectEolMode();
 void ApplyEolMode(EolMode mode);

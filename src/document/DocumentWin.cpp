@@ -28,6 +28,16 @@ constexpr std::size_t kLoadPieceBytes = 4u << 20;
 // The editor's code page for each encoding: the UCS-2 forms are held as UTF-8.
 int CodePageOf(TextEncoding encoding) { return encoding == TextEncoding::Ansi ? 0 : SC_CP_UTF8; }
 
+// The document's encoding and the editor's code page for it, as a load finds
+// them or a command chooses them.
+void TakeEncoding(TextEncoding encoding) {
+    App().sci(SCI_SETCODEPAGE, static_cast<uptr_t>(CodePageOf(encoding)));
+    App().document.encoding = encoding;
+}
+
+// How many TextReplacements live now.
+int replacements = 0;
+
 }  // namespace
 
 void ShowError(const std::string &text) {
@@ -73,7 +83,8 @@ FileContent ReadDocumentFile(const std::string &path) {
 
 bool ShowDocumentText(FileContent &content, std::string &error) {
     AppState &app = App();
-    SetEncoding(content.decoded.encoding);
+    const TextReplacement replacement;
+    TakeEncoding(content.decoded.encoding);
     // The load is not an edit: kept in the history it would merge with the
     // next typing, and one Undo would take the whole file away. Not recording
     // it also spares a copy of the text.
@@ -135,13 +146,12 @@ bool ShowDocumentText(FileContent &content, std::string &error) {
         content.rest.reset();
         utf8WithoutMark = complete && scanning && content.scan.IsUtf8Text();
     }
-    if (utf8WithoutMark) SetEncoding(TextEncoding::Utf8NoBom);
+    if (utf8WithoutMark) TakeEncoding(TextEncoding::Utf8NoBom);
     // A file that failed part way leaves no part of it behind.
     if (!complete) app.sci(SCI_CLEARALL);
     app.sci(SCI_SETUNDOCOLLECTION, 1);
     app.sci(SCI_EMPTYUNDOBUFFER);
     app.sci(SCI_SETSAVEPOINT);
-    if (complete) UpdateTitle(TitleMode::Path);
     return complete;
 }
 
@@ -229,16 +239,19 @@ bool SaveDocument() {
     }
     RememberFileStamp();
     app.sci(SCI_SETSAVEPOINT);
-    UpdateTitle(TitleMode::Plain);
     return true;
 }
 
 void SetEncoding(TextEncoding encoding) {
-    AppState &app = App();
-    app.sci(SCI_SETCODEPAGE, static_cast<uptr_t>(CodePageOf(encoding)));
-    app.document.encoding = encoding;
-    app.document.modified = true;
-    UpdateTitle(TitleMode::Modified);
+    TakeEncoding(encoding);
+    App().document.modified = true;
+}
+
+TextReplacement::TextReplacement() { ++replacements; }
+TextReplacement::~TextReplacement() { --replacements; }
+
+void NoteTextChanged() {
+    if (replacements == 0) App().document.modified = true;
 }
 
 EolMode DetectEolMode() {

@@ -41,13 +41,4 @@ constexpr int EditorEolMode(EolMode mode) {
     }
 }
 
-// The texts shown in the status bar for each convention.
-constexpr const char *EolStatusText(EolMode mode) {
-    switch (mode) {
-    case EolMode::Unix: return "UNIX";
-    case EolMode::Mac: return "MAC";
-    default: return "WINDOWS";
-    }
-}
-
 }  // namespace qf

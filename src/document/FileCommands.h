@@ -1,18 +1,11 @@
 // New, Open, Save, Save As, dropped and command-line files, the
-// unsaved-changes question and the window title.
+// unsaved-changes question and the modified mark.
 #pragma once
 #include <string>
 
 #include "core/DocumentTypes.h"
 
 namespace qf {
-
-enum class TitleMode {
-    Path = 0,      // "Quillforge - <path>", which becomes the title text
-    Modified = 1,  // the title text and " *"
-    Plain = 2,     // the title text alone
-};
-void UpdateTitle(TitleMode mode);
 
 // The unsaved-changes question. True: go on. False: the user cancelled, or
 // chose to save and the save did not happen.

@@ -1,4 +1,4 @@
-// The file commands and the window title.
+// The file commands and the modified mark.
 #include "document/FileCommands.h"
 
 #include <windows.h>
@@ -82,14 +82,6 @@ std::string ChosenName(const std::wstring &field) { return Utf8(field.c_str()); 
 
 }  // namespace
 
-void UpdateTitle(TitleMode mode) {
-    AppState &app = App();
-    if (mode == TitleMode::Path) app.document.titleText = PathTitleText(app.document.filePath, app.document.readOnly);
-    std::string title = app.document.titleText.empty() ? std::string(kProgramTitle) : app.document.titleText;
-    if (mode == TitleMode::Modified) title += " *";
-    app.window.title = title;
-}
-
 bool AskToSave() {
     AppState &app = App();
     if (!app.document.modified) return true;
@@ -109,12 +101,13 @@ void NewDocument() {
     if (!AskToSave()) return;
     ReplaceDamagedDocument();
     ApplyProfile(Language::Off);
-    // The editor's notice of the cleared text resizes the line-number margin.
-    app.sci(SCI_CLEARALL);
+    {
+        // The editor's notice of the cleared text resizes the line-number margin.
+        const TextReplacement replacement;
+        app.sci(SCI_CLEARALL);
+    }
     app.document.filePath.clear();
     RememberFileStamp();
-    app.document.titleText = kProgramTitle;
-    app.window.title = kProgramTitle;
     SetFocus(app.shell.editorWindow);
     ApplyEolMode(DetectEolMode());
     MarkUnmodified();
@@ -130,8 +123,6 @@ void DropPartialLoad(const std::string &path, const std::string &error) {
     ApplyProfile(Language::Off);
     app.document.filePath.clear();
     RememberFileStamp();
-    app.document.titleText = kProgramTitle;
-    app.window.title = kProgramTitle;
     FinishLoad(false);
     MarkUnmodified();
 }
@@ -166,8 +157,6 @@ void OpenFileAtPath(const std::string &path, FileOrigin origin) {
     if (loaded) {
         app.document.openedFileName = FileNamePart(path);
         NoteRecentFile(path);
-    } else {
-        UpdateTitle(TitleMode::Path);
     }
     FinishLoad(loaded);
     MarkUnmodified();
@@ -208,7 +197,6 @@ bool SaveAsCommand() {
     // The name the text went under (a read-only one may have led to another).
     app.document.openedFileName = FileNamePart(app.document.filePath);
     NoteRecentFile(app.document.filePath);
-    UpdateTitle(TitleMode::Path);
     MarkUnmodified();
     return true;
 }

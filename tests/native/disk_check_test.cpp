@@ -31,6 +31,8 @@ TEST(DiskCheck, TextsNameTheFileWhole) {
     const std::string path = "C:\\src\\hello.asm";
     EXPECT_EQ(qf::PathTitleText(path, false), "Quillforge - C:\\src\\hello.asm");
     EXPECT_EQ(qf::PathTitleText(path, true), "Quillforge - C:\\src\\hello.asm [read-only]");
+    EXPECT_EQ(qf::WindowTitleText(path, true, true), "Quillforge - C:\\src\\hello.asm [read-only] *");
+    EXPECT_EQ(qf::WindowTitleText("", true, true), "Quillforge *");
     EXPECT_EQ(qf::ChangedOnDiskQuestion(path, false),
               "\"C:\\src\\hello.asm\"\n\nThis file was changed by another program. Reload it?");
     EXPECT_EQ(qf::ChangedOnDiskQuestion(path, true),

@@ -402,6 +402,69 @@ bool ReadsTheWholeText(unsigned message) {
 
 }  // namespace
 
+// On a long UTF-8 line the column is counted on from where it was counted
+// before; whatever happened in between (keys, Backspace, moves, a change
+// before the caret, Undo, Replace All without change notices, a new line, a
+// spell in ANSI) it is the count from the line's start.
+TEST_F(BarsTest, TheColumnOnALongLineFollowsEveryEdit) {
+    Command(IDM_STATUSBAR);
+    std::string line;
+    for (int i = 0; i < 40000; ++i) line += "a\xC3\xA9\xE2\x82\xAC" "b";
+    Sci(SCI_SETCODEPAGE, SC_CP_UTF8);
+    SetText("first\r\n" + line);
+    const auto replaceAll = [this](const char *find, const char *replace) {
+        std::strcpy(App().search.findText, find);
+        std::strcpy(App().search.replaceText, replace);
+        FINDREPLACEA request = {};
+        request.Flags = FR_REPLACEALL | FR_MATCHCASE;
+        qf::ReplaceAll(request);
+    };
+    // The caret that many characters into the long line.
+    const auto goToCharacter = [this](sptr_t characters) {
+        Sci(SCI_GOTOPOS, Sci(SCI_POSITIONRELATIVE, Sci(SCI_POSITIONFROMLINE, 1), characters));
+    };
+    const struct {
+        const char *name;
+        std::function<void()> step;
+    } steps[] = {
+        {"end", [this] { Sci(SCI_DOCUMENTEND); }},
+        {"key", [this] { Type("x"); }},
+        {"two-byte character", [this] { Sci(SCI_REPLACESEL, 0, "\xC3\xA9"); }},
+        {"Backspace", [this] { Sci(SCI_DELETEBACK); }},
+        {"left", [this] { for (int i = 0; i < 3; ++i) Sci(SCI_CHARLEFT); }},
+        {"Home", [this] { Sci(SCI_HOME); }},
+        {"End", [this] { Sci(SCI_LINEEND); }},
+        {"typed at the line's start", [this] { Sci(SCI_INSERTTEXT, Sci(SCI_POSITIONFROMLINE, 1), "\xE2\x82\xAC\xE2\x82\xAC"); }},
+        {"Undo", [this] { Command(IDM_UNDO); }},
+        {"middle", [&] { goToCharacter(80000); }},
+        {"Replace All", [&] { replaceAll("b", "bb"); }},
+        {"end again", [this] { Sci(SCI_LINEEND); }},
+        {"middle again", [&] { goToCharacter(100000); }},
+        {"Replace All after the caret", [&] { replaceAll("x", "yy"); }},
+        {"new line", [&] {
+             goToCharacter(120000);
+             Sci(SCI_NEWLINE);
+             Sci(SCI_LINEEND);
+         }},
+        {"typed in ANSI", [this] {
+             Command(IDM_ENC_ANSI);
+             Refresh();
+             Sci(SCI_INSERTTEXT, Sci(SCI_POSITIONFROMLINE, 2), "\xC3\xA9");
+             Command(IDM_ENC_UTF8);
+         }},
+    };
+    for (const auto &s : steps) {
+        s.step();
+        Refresh();
+        const sptr_t caret = Sci(SCI_GETCURRENTPOS), line = Sci(SCI_LINEFROMPOSITION, caret);
+        const std::string text = Text();
+        const auto start = text.begin() + Sci(SCI_POSITIONFROMLINE, line);
+        const auto characters = std::count_if(start, text.begin() + caret, [](char c) { return (c & 0xC0) != 0x80; });
+        EXPECT_EQ(Field(0), "line: " + std::to_string(line + 1) + "  column: " + std::to_string(characters + 1))
+            << s.name;
+    }
+}
+
 // Opening a menu and moving the caret (the status bar, the toolbar and the
 // brace match refreshed with it) ask the editor the same questions, call for
 // call, on a 1-line and on a 1,000,000-line document, and none of them reads

@@ -13,6 +13,7 @@
 
 #include "TestFiles.h"
 #include "UiFixture.h"
+#include "app/Frame.h"
 #include "resources/ResourceIds.h"
 
 using namespace qftest;
@@ -341,6 +342,7 @@ TEST_F(CommandsTest, LanguageChangeKeepsCaretFirstLineAndModifiedFlag) {
     SetText(text);
     Pump();  // the window shows the text's change before the title is taken
     App().document.modified = false;
+    qf::RefreshWindow();  // and the mark taken off
     Sci(SCI_GOTOPOS, 2000);
     Sci(SCI_SETFIRSTVISIBLELINE, 120);
     const auto caret = Sci(SCI_GETCURRENTPOS);

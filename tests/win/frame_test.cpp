@@ -3,9 +3,12 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <functional>
+
 #include "UiFixture.h"
 #include "TestFiles.h"
 #include "app/Frame.h"
+#include "document/FileCommands.h"
 #include "resources/ResourceIds.h"
 
 using namespace qftest;
@@ -82,6 +85,89 @@ TEST_F(FrameTest, DroppingSeveralFilesOpensOnlyTheFirst) {
     EXPECT_EQ(App().document.filePath, dir.File("first.asm"));
     EXPECT_EQ(Title(), "Quillforge - " + dir.File("first.asm"));
     EXPECT_FALSE(App().document.modified);
+}
+
+// The caption is worked out from the document's state in the window's
+// refresh, whichever step changed that state.
+TEST_F(FrameTest, TheTitleShowsTheDocumentsNameReadOnlyAndModifiedState) {
+    const struct {
+        const char *path;
+        bool readOnly;
+        bool modified;
+        const char *title;
+    } cases[] = {
+        {"", false, false, "Quillforge"},
+        {"", false, true, "Quillforge *"},
+        {"", true, false, "Quillforge"},
+        {"C:\\src\\two words.asm", false, false, "Quillforge - C:\\src\\two words.asm"},
+        {"C:\\src\\two words.asm", false, true, "Quillforge - C:\\src\\two words.asm *"},
+        {"C:\\src\\locked.asm", true, false, "Quillforge - C:\\src\\locked.asm [read-only]"},
+        {"C:\\src\\locked.asm", true, true, "Quillforge - C:\\src\\locked.asm [read-only] *"},
+        // Any character a name can hold, beyond the ANSI code page.
+        {"C:\\\xCE\xB1\xE2\x82\xAC\\\xE6\x97\xA5.asm", false, true,
+         "Quillforge - C:\\\xCE\xB1\xE2\x82\xAC\\\xE6\x97\xA5.asm *"},
+    };
+    for (const auto &c : cases) {
+        App().document.filePath = c.path;
+        App().document.readOnly = c.readOnly;
+        App().document.modified = c.modified;
+        qf::RefreshWindow();
+        EXPECT_EQ(Title(), c.title) << c.path;
+    }
+}
+
+namespace {
+
+// Whether the document was marked modified at any of the editor's change
+// notices, seen right after the frame handled each one.
+WNDPROC gFrameProc = nullptr;
+int gChangeNotices = 0;
+bool gSeenModified = false;
+
+LRESULT CALLBACK WatchingFrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallWindowProcA(gFrameProc, window, message, wParam, lParam);
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR *>(lParam)->code == SCN_MODIFIED) {
+        ++gChangeNotices;
+        gSeenModified = gSeenModified || qf::App().document.modified;
+    }
+    return result;
+}
+
+}  // namespace
+
+// Loading a file, reloading it and New replace the text: that is no edit, so
+// the document is never marked modified on the way, not even for a moment.
+TEST_F(FrameTest, ReplacingTheTextNeverMarksTheDocumentModifiedOnTheWay) {
+    TempDir dir;
+    const std::string plain = dir.File("plain.asm"), marked = dir.File("marked.asm");
+    WriteBytes(plain, "mov eax, 1\r\n");
+    WriteBytes(marked, "\xEF\xBB\xBFmov eax, \xC3\xA9\r\n");
+    const struct {
+        const char *name;
+        std::function<void()> action;
+    } cases[] = {
+        {"open", [&] { qf::OpenFileAtPath(plain, qf::FileOrigin::Chosen); }},
+        {"open a UTF-8 file", [&] { qf::OpenFileAtPath(marked, qf::FileOrigin::Chosen); }},
+        {"reload", [&] { Command(IDM_RELOAD); }},
+        {"new", [&] { Command(IDM_NEW); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qf::OpenFileAtPath(plain, qf::FileOrigin::Chosen);
+        Pump();
+        ASSERT_FALSE(App().document.modified);
+        gChangeNotices = 0;
+        gSeenModified = false;
+        gFrameProc = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(Frame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(WatchingFrameProc)));
+        ASSERT_NE(gFrameProc, nullptr);
+        c.action();
+        Pump();
+        SetWindowLongPtrA(Frame(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gFrameProc));
+        EXPECT_GT(gChangeNotices, 0);
+        EXPECT_FALSE(gSeenModified);
+        EXPECT_FALSE(App().document.modified);
+    }
 }
 
 // The real program as a separate process: a file argument, its window, its
