@@ -9,6 +9,7 @@
 #include "core/Dpi.h"
 #include "document/FileCommands.h"
 #include "language/Folding.h"
+#include "search/AssistCommands.h"
 #include "resources/ResourceIds.h"
 
 namespace qf {
@@ -70,6 +71,7 @@ void TextChanged(long long linesAdded) {
 
 void HandleEditorNotification(const SCNotification &n) {
     AppState &app = App();
+    HandleAssistNotification(n);
     switch (n.nmhdr.code) {
     case SCN_MODIFIED:
         // Only insertions and removals are asked for (the event mask).

@@ -17,6 +17,7 @@
 #include "bars/StatusBar.h"
 #include "bars/StatusFields.h"
 #include "bars/Toolbar.h"
+#include "search/AssistCommands.h"
 #include "search/Find.h"
 #include "search/Navigation.h"
 #include "settings/ViewSettings.h"
@@ -84,6 +85,7 @@ void CreateFrameContents(HWND window) {
     SetFocus(app.shell.editorWindow);
 
     LoadSettings();
+    SetUpAssist();
     LoadRecentFiles();
     ForgetNavigationHistory();
     UpdateLineNumberMargin();

@@ -69,6 +69,7 @@ void UpdateMenuMarks() {
         {IDM_STATUSBAR, app.view.statusBarVisible},
         {IDM_TOOLBAR, app.view.toolbarVisible},
         {IDM_REPLACETABS, !app.document.useTabs},
+        {IDM_COMPLETEWHILETYPING, app.assist.completeWhileTyping},
     };
     for (const auto &[command, on] : switches) Mark(menu, command, on);
 

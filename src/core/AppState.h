@@ -120,6 +120,10 @@ struct AppState {
         std::string statusNote;  // shown in the first status field while set
     } window;
 
+    struct Assist {
+        bool completeWhileTyping = false;  // the list opens by itself after three characters
+    } assist;
+
     struct Print {
         HGLOBAL printerDevMode = nullptr;
         HGLOBAL printerDevNames = nullptr;
