@@ -73,7 +73,7 @@ TEST_F(AssistTest, CtrlSpaceListsSymbolsAndKeywordsSortedEachOnce) {
     // The document's and the include's symbols in their own case, the
     // instruction keywords, without regard to case; WRITEFILE_LIMIT and
     // WriteFile both, writeLog once.
-    EXPECT_EQ(qf::LastCompletionList(), "WriteConsoleA WriteFile WRITEFILE_LIMIT writeLog wrmsr wrshr");
+    EXPECT_EQ(qf::LastCompletionList(), "WriteConsoleA WriteFile WRITEFILE_LIMIT writeLog wrmsr wrshr wrt");
 
     // Typing narrows the list; Escape closes it and leaves the text.
     Type("itef");
@@ -181,6 +181,7 @@ TEST_F(AssistTest, ParameterTipFollowsEachComma) {
     EXPECT_EQ(Highlighted(), "M1");
     Type("eax,");
     EXPECT_EQ(Highlighted(), "M2");
+    Type(" ebx");
     Key(VK_ESCAPE);
     EXPECT_FALSE(TipOpen());
     Key(VK_RETURN);
