@@ -688,6 +688,8 @@ std::string NumberTipText(std::uint64_t value) {
     std::string hex, binary;
     for (std::uint64_t v = value; v != 0 || hex.empty(); v >>= 4) hex.insert(hex.begin(), kHex[v & 15]);
     for (std::uint64_t v = value; v != 0 || binary.empty(); v >>= 1) binary.insert(binary.begin(), (v & 1) ? '1' : '0');
+    // As MASM reads it: a leading 0 before a letter.
+    if (hex.front() > '9') hex.insert(hex.begin(), '0');
     std::string text = "decimal " + std::to_string(value) + "\nhexadecimal " + hex + "h\nbinary " + binary + "b";
     struct Width {
         unsigned bits;

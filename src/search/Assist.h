@@ -122,7 +122,7 @@ std::optional<CallAtCaret> FindCallAtCaret(std::string_view before, SymbolLangua
 // fit 64 bits.
 std::optional<std::uint64_t> ParseAsmNumber(std::string_view word);
 
-// The tip over a number: decimal, hexadecimal and binary lines, and a signed
+// The tip over a number: decimal, hexadecimal (as MASM writes it: 0FFh) and binary lines, and a signed
 // line when the top bit of the smallest of byte, word, double word and quad
 // word that holds the value is set.
 std::string NumberTipText(std::uint64_t value);

@@ -81,7 +81,7 @@ int main(int argc, char **argv) {
     // windows.inc: 60,000 names, the prototypes and constants hello.asm uses among them.
     std::string inc = "; windows.inc - generated\r\n";
     for (int i = 0; i < 59990; i++) {
-        const char *stem = i % 3 == 0 ? "WM_GENERATED_" : i % 3 == 1 ? "GenProc" : "Write_Gen";
+        const char *stem = i % 3 == 0 ? "WM_GENERATED_" : i % 3 == 1 ? "GenProc" : "SetGen";
         inc += std::string(stem) + std::to_string(i) + (i % 3 == 1 ? " proto :dword, :dword\r\n" : " equ " + std::to_string(i) + "\r\n");
     }
     inc += "WriteConsoleA proto :dword, :dword, :dword, :dword, :dword\r\n";
@@ -134,7 +134,7 @@ int main(int argc, char **argv) {
     }
 
     // Ctrl+Space until the list is shown, for a narrow and a wide prefix.
-    for (const char *prefix : {"Write", "WM_", "Gen"}) {
+    for (const char *prefix : {"Write", "WM_", "Gen", "SetGen1"}) {
         Type(std::string("        invoke  ") + prefix);
         const auto start = Clock::now();
         SendMessageA(qf::App().shell.mainWindow, WM_COMMAND, IDM_COMPLETEWORD, 0);

@@ -198,14 +198,14 @@ TEST(AssistNumber, TipTextWithSignedForms) {
         {0, "decimal 0\nhexadecimal 0h\nbinary 0b"},
         {0x7F, "decimal 127\nhexadecimal 7Fh\nbinary 1111111b"},
         {0x80, "decimal 128\nhexadecimal 80h\nbinary 10000000b\nsigned byte -128"},
-        {0xFF, "decimal 255\nhexadecimal FFh\nbinary 11111111b\nsigned byte -1"},
+        {0xFF, "decimal 255\nhexadecimal 0FFh\nbinary 11111111b\nsigned byte -1"},
         {0x100, "decimal 256\nhexadecimal 100h\nbinary 100000000b"},
-        {0xFFF5, "decimal 65525\nhexadecimal FFF5h\nbinary 1111111111110101b\nsigned word -11"},
-        {0xFFFFFFF5, "decimal 4294967285\nhexadecimal FFFFFFF5h\nbinary 11111111111111111111111111110101b\n"
+        {0xFFF5, "decimal 65525\nhexadecimal 0FFF5h\nbinary 1111111111110101b\nsigned word -11"},
+        {0xFFFFFFF5, "decimal 4294967285\nhexadecimal 0FFFFFFF5h\nbinary 11111111111111111111111111110101b\n"
                      "signed dword -11"},
         {0x80000000, "decimal 2147483648\nhexadecimal 80000000h\nbinary 10000000000000000000000000000000b\n"
                      "signed dword -2147483648"},
-        {0xFFFFFFFFFFFFFFFFull, "decimal 18446744073709551615\nhexadecimal FFFFFFFFFFFFFFFFh\nbinary "
+        {0xFFFFFFFFFFFFFFFFull, "decimal 18446744073709551615\nhexadecimal 0FFFFFFFFFFFFFFFFh\nbinary "
                                 "1111111111111111111111111111111111111111111111111111111111111111b\nsigned qword -1"},
     };
     for (const auto &c : cases) {

@@ -28,7 +28,7 @@ TEST(SettingsNames, EachKeyHoldsExactlyItsValues) {
     for (const s::StoredValue &value : s::kStoredValues) {
         (value.key == StoreKey::Settings ? settings : pageSetup) += 1;
     }
-    EXPECT_EQ(settings, 65u);
+    EXPECT_EQ(settings, 66u);
     EXPECT_EQ(pageSetup, 4u);
 }
 
