@@ -38,6 +38,8 @@ constexpr sptr_t kMaxCallLookBack = 4096;
 // How much of a definition is read for its parameter list.
 constexpr sptr_t kMaxDefinitionBytes = 16 * 1024;
 constexpr int kMouseRestMs = 600;
+// The most names a list narrowed by typing is made again with.
+constexpr std::size_t kMaxListMadeAgain = 1000;
 // The list's separator between a name and its picture number: a byte no name holds.
 constexpr char kTypeSeparator = '\x1E';
 
@@ -240,7 +242,11 @@ void NarrowList() {
         CancelList();
         return;
     }
-    if (narrowed.size() == list.candidates.size()) return;  // the editor moves its selection itself
+    // The editor's list moves its selection to the first name that begins so,
+    // and those stand together (the list is sorted): a long list is kept as
+    // it is while typing goes on, and made again once it is short, since
+    // making it again costs the editor time for every name in it.
+    if (narrowed.size() == list.candidates.size() || narrowed.size() > kMaxListMadeAgain) return;
     list.candidates = std::move(narrowed);
     ShowList(prefix.size(), false);
 }

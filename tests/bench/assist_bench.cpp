@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,7 +16,9 @@
 #include "app/Frame.h"
 #include "core/AppState.h"
 #include "resources/ResourceIds.h"
+#include "search/Assist.h"
 #include "search/AssistCommands.h"
+#include "search/IncludeIndex.h"
 #include "search/Navigation.h"
 #include "settings/SettingsStore.h"
 
@@ -143,6 +146,25 @@ int main(int argc, char **argv) {
         const std::size_t count = std::count(qf::LastCompletionList().begin(), qf::LastCompletionList().end(), ' ') + 1;
         std::printf("ctrl+space \"%s\" (%zu names): %.2f ms, list open: %d\n", prefix, count, shown,
                     static_cast<int>(Sci(SCI_AUTOCACTIVE)));
+        // The same list computed alone (our part) and shown alone (the editor's part).
+        {
+            const auto computed = Clock::now();
+            std::vector<std::string_view> names;
+            const auto index = qf::IncludeIndexNow();
+            index->ForEachWithPrefix(prefix, [&](const qf::FileSymbols &file, std::size_t i) { names.push_back(file.NameAt(i)); });
+            const std::vector<std::string> merged = qf::MergeCandidates(names, {}, prefix, qf::SymbolLanguage::Asm);
+            const std::string text = qf::CandidateListText(merged, ' ');
+            const double ours = Ms(computed);
+            const auto cancelled = Clock::now();
+            Sci(SCI_AUTOCCANCEL);
+            Settle();
+            const double cancel = Ms(cancelled);
+            const auto bare = Clock::now();
+            Sci(SCI_AUTOCSHOW, std::strlen(prefix), reinterpret_cast<sptr_t>(text.c_str()));
+            Settle();
+            std::printf("  candidates alone %.2f ms; the editor's list alone: shown %.2f ms, closed %.2f ms\n", ours,
+                        Ms(bare), cancel);
+        }
         std::vector<double> narrowing;
         for (const char ch : std::string("GENERA")) {
             if (!Sci(SCI_AUTOCACTIVE)) break;
