@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <map>
 #include <memory>
 #include <optional>
@@ -335,6 +336,36 @@ std::optional<Definition> FindDefinitionOf(const std::string &name, sptr_t rerea
                       found.file->KindAt(found.index)};
 }
 
+// A C prototype in the document ("int name(int a);" from the line's start: it
+// is no symbol). Looked for in a document of at most this size, at most this
+// many places.
+constexpr sptr_t kMaxPrototypeSearch = 1024 * 1024;
+constexpr int kMaxPrototypePlaces = 256;
+
+std::optional<Signature> DocumentPrototype(const std::string &name) {
+    const SciCall &sci = Sci();
+    const sptr_t length = sci.Length();
+    if (length > kMaxPrototypeSearch || name.empty()) return std::nullopt;
+    sci(SCI_SETSEARCHFLAGS, SCFIND_WHOLEWORD | SCFIND_MATCHCASE);
+    sptr_t from = 0;
+    for (int places = 0; places < kMaxPrototypePlaces; places++) {
+        sci(SCI_SETTARGETRANGE, from, length);
+        const sptr_t at = sci(SCI_SEARCHINTARGET, name.size(), name.c_str());
+        if (at < 0) break;
+        from = at + static_cast<sptr_t>(name.size());
+        const sptr_t lineStart = sci(SCI_POSITIONFROMLINE, sci(SCI_LINEFROMPOSITION, at));
+        const std::string text = TextRange(lineStart, lineStart + kMaxDefinitionBytes);
+        // A declaration starts its line with a type; a call stands indented or after "=".
+        if (text.empty() || !(std::isalpha(static_cast<unsigned char>(text[0])) || text[0] == '_') ||
+            at == lineStart || InCommentOrString(at))
+            continue;
+        const std::string head = text.substr(0, static_cast<std::size_t>(at - lineStart));
+        if (head.find_first_of("=(;,") != std::string::npos) continue;
+        if (std::optional<Signature> signature = ParseSignature(text, name, SymbolLanguage::C)) return signature;
+    }
+    return std::nullopt;
+}
+
 // ---- The parameter tip ----
 
 void ShowTip(sptr_t position, const std::string &text, std::pair<std::size_t, std::size_t> highlight,
@@ -393,6 +424,7 @@ void UpdateParameterTip(bool trigger) {
     std::optional<Signature> signature;
     if (definition && (call->form != CallForm::Statement || definition->kind == SymbolKind::Macro))
         signature = ParseSignature(definition->text, call->name, language);
+    if (!signature && call->form == CallForm::Parenthesis) signature = DocumentPrototype(call->name);
     if (!signature) {
         if (open) CloseTip();
         return;

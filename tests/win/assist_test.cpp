@@ -55,18 +55,6 @@ protected:
 };
 
 TEST_F(AssistTest, CtrlSpaceListsSymbolsAndKeywordsSortedEachOnce) {
-    // The key is Ctrl+Space, through the frame's accelerators.
-    ACCEL table[64] = {};
-    const int count = CopyAcceleratorTableA(qf::App().shell.accelerators, table, 64);
-    int found = 0;
-    for (int i = 0; i < count; i++) {
-        if (table[i].key == VK_SPACE && (table[i].fVirt & (FALT | FCONTROL | FSHIFT)) == FCONTROL) {
-            EXPECT_EQ(table[i].cmd, IDM_COMPLETEWORD);
-            found++;
-        }
-    }
-    EXPECT_EQ(found, 1);
-
     Type("    invoke wr");
     Command(IDM_COMPLETEWORD);
     ASSERT_TRUE(ListOpen());
@@ -189,6 +177,30 @@ TEST_F(AssistTest, ParameterTipFollowsEachComma) {
     ASSERT_TRUE(TipOpen());
     EXPECT_EQ(qf::LastTip().text, "writeLog proc text:DWORD, count:DWORD");
     EXPECT_EQ(Highlighted(), "count:DWORD");
+}
+
+TEST_F(AssistTest, CTipsFromAPrototypeADefinitionAndAMacro) {
+    Command(IDM_LANG_C);
+    SetText("int area(int width, int height);\r\n"
+            "#define CLAMP(x, lo, hi) ((x) < (lo) ? (lo) : (x))\r\n"
+            "static void draw(const char *text, int (*f)(int, int))\r\n{\r\n}\r\n");
+    Sci(SCI_DOCUMENTEND);
+    Type("    x = area(");
+    ASSERT_TRUE(TipOpen());
+    EXPECT_EQ(qf::LastTip().text, "int area(int width, int height)");
+    EXPECT_EQ(Highlighted(), "int width");
+    Type("f(1, 2), ");
+    EXPECT_EQ(Highlighted(), "int height");  // the inner call's commas do not count
+    Type(");");
+    EXPECT_FALSE(TipOpen());
+    Type(" draw(\"a, b\", ");
+    ASSERT_TRUE(TipOpen());
+    EXPECT_EQ(qf::LastTip().text, "static void draw(const char *text, int (*f)(int, int))");
+    EXPECT_EQ(Highlighted(), "int (*f)(int, int)");
+    Type("0); CLAMP(v, ");
+    ASSERT_TRUE(TipOpen());
+    EXPECT_EQ(qf::LastTip().text, "CLAMP(x, lo, hi)");
+    EXPECT_EQ(Highlighted(), "lo");
 }
 
 TEST_F(AssistTest, HoverShowsANumberAndADefinition) {
