@@ -443,6 +443,11 @@ void UpdateParameterTip(bool trigger) {
 void ShowHoverTip(sptr_t position) {
     const SciCall &sci = Sci();
     if (position < 0 || position > sci.Length() || sci(SCI_AUTOCACTIVE)) return;
+    // Only for the user's own pointer over the frame in use: not while a
+    // dialog or message box holds the frame, nor for the window another
+    // program has put in front.
+    const HWND frame = App().shell.mainWindow;
+    if (!frame || GetActiveWindow() != frame || !IsWindowEnabled(frame)) return;
     if (tip.kind == TipState::Kind::Parameters && sci(SCI_CALLTIPACTIVE)) return;
     const SymbolLanguage language = CurrentLanguage();
     const sptr_t line = sci(SCI_LINEFROMPOSITION, position);
