@@ -29,6 +29,7 @@
 #include "print/PrintJob.h"
 #include "document/RecentFiles.h"
 #include "search/Navigation.h"
+#include "search/AssistCommands.h"
 #include "view/CommentToggle.h"
 #include "resources/ResourceIds.h"
 
@@ -206,6 +207,8 @@ constexpr CommandEntry kCommands[] = {
     {IDM_NAVIGATE_BACK, [] { NavigateBack(); }},
     {IDM_NAVIGATE_FORWARD, [] { NavigateForward(); }},
     {IDM_INCLUDEFOLDERS, [] { ShowIncludeFoldersDialog(); }},
+    {IDM_COMPLETEWORD, [] { CompleteWord(); }},
+    {IDM_COMPLETEWHILETYPING, [] { ToggleCompleteWhileTyping(); }},
     {IDM_RECENT_CLEAR, [] { ClearRecentFiles(); }},
     {IDM_RECENT_FIRST + 0, [] { OpenRecentFile(0); }},
     {IDM_RECENT_FIRST + 1, [] { OpenRecentFile(1); }},

@@ -10,6 +10,7 @@
 #include "core/Dpi.h"
 #include "document/Document.h"
 #include "language/Folding.h"
+#include "search/AssistCommands.h"
 #include "resources/ResourceIds.h"
 
 namespace qf {
@@ -69,6 +70,7 @@ void TextChanged(long long linesAdded, sptr_t from) {
 
 void HandleEditorNotification(const SCNotification &n) {
     AppState &app = App();
+    HandleAssistNotification(n);
     switch (n.nmhdr.code) {
     case SCN_MODIFIED:
         // Only insertions and removals are asked for (the event mask).

@@ -18,6 +18,7 @@
 #include "bars/StatusBar.h"
 #include "bars/StatusFields.h"
 #include "bars/Toolbar.h"
+#include "search/AssistCommands.h"
 #include "search/Find.h"
 #include "search/Navigation.h"
 #include "settings/ViewSettings.h"
@@ -89,6 +90,7 @@ void CreateFrameContents(HWND window) {
 
     LoadSettings();
     LoadViewSwitches();
+    SetUpAssist();
     LoadRecentFiles();
     ForgetNavigationHistory();
     UpdateLineNumberMargin();

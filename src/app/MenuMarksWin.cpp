@@ -59,6 +59,7 @@ void UpdateMenuMarks() {
     if (!menu) return;
     for (const ViewSwitch &entry : ViewSwitches()) Mark(menu, entry.command, app.view.*entry.flag);
     Mark(menu, IDM_REPLACETABS, !app.document.useTabs);
+    Mark(menu, IDM_COMPLETEWHILETYPING, app.assist.completeWhileTyping);
 
     MarkRadio(menu, {IDM_ENC_ANSI, IDM_ENC_UTF8, IDM_ENC_UTF8_NOBOM, IDM_ENC_UCS2BE, IDM_ENC_UCS2LE},
               EncodingCommand(app.document.encoding));

@@ -146,6 +146,10 @@ struct AppState {
         sptr_t changedFrom = kUnchangedText;
     } window;
 
+    struct Assist {
+        bool completeWhileTyping = false;  // the list opens by itself after three characters
+    } assist;
+
     struct Print {
         HGLOBAL printerDevMode = nullptr;
         HGLOBAL printerDevNames = nullptr;

@@ -128,6 +128,9 @@ inline constexpr char kIncludeFolders[] = "Include Folders";
 inline constexpr char kSymbolsFromIncludes[] = "Symbols From Includes";
 inline constexpr std::size_t kMaxIncludeFoldersLength = 32767;
 
+// Whether the completion list opens by itself while a word is typed.
+inline constexpr char kCompleteWhileTyping[] = "Complete While Typing";
+
 // ---- Values of PageSetupKey ----
 
 inline constexpr char kRtMargin[] = "rtMargin";
@@ -225,6 +228,7 @@ inline constexpr std::array kStoredValues = {
     detail::Text(StoreKey::Settings, kRecent10, kMaxRecentPathLength),
     detail::Text(StoreKey::Settings, kIncludeFolders, kMaxIncludeFoldersLength),
     detail::Number(kSymbolsFromIncludes),
+    detail::Number(kCompleteWhileTyping),
 
     detail::Bytes(StoreKey::PageSetup, kRtMargin, kMarginsSize),
     detail::Text(StoreKey::PageSetup, kSzHeader, kMaxHeaderFooterLength),

@@ -28,7 +28,7 @@ TEST(SettingsNames, EachKeyHoldsExactlyItsValues) {
     for (const s::StoredValue &value : s::kStoredValues) {
         (value.key == StoreKey::Settings ? settings : pageSetup) += 1;
     }
-    EXPECT_EQ(settings, 65u);
+    EXPECT_EQ(settings, 66u);
     EXPECT_EQ(pageSetup, 4u);
 }
 
@@ -58,6 +58,7 @@ TEST(SettingsNames, KindsAndSizesOfTheLayouts) {
         {StoreKey::Settings, s::kShellExtensions, "Shell_Extensions", s::ValueKind::Number, 4, 0},
         {StoreKey::Settings, s::kIncludeFolders, "Include Folders", s::ValueKind::Text, 0, 32767},
         {StoreKey::Settings, s::kSymbolsFromIncludes, "Symbols From Includes", s::ValueKind::Number, 4, 0},
+        {StoreKey::Settings, s::kCompleteWhileTyping, "Complete While Typing", s::ValueKind::Number, 4, 0},
         {StoreKey::PageSetup, s::kRtMargin, "rtMargin", s::ValueKind::Bytes, 16, 0},
         {StoreKey::PageSetup, s::kSzHeader, "szHeader", s::ValueKind::Text, 0, 47},
         {StoreKey::PageSetup, s::kSzFooter, "szFooter", s::ValueKind::Text, 0, 47},

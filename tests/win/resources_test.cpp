@@ -78,6 +78,7 @@ const std::vector<MenuRow> kMainMenu = {
     {1, IDM_UPPERCASE, "&Upper Case\tCtrl+Shift+U"},
     {1, IDM_LOWERCASE, "&Lower Case\tCtrl+U"},
     {1, IDM_TOGGLECOMMENT, "Toggle &Comment\tCtrl+Q"},
+    {1, IDM_COMPLETEWORD, "Complete &Word\tCtrl+Space"},
     {1, kSeparator, ""},
     {1, IDM_EMPTYCLIPBOARD, "&Empty Clipboard\tCtrl+Shift+E"},
     {0, kPopup, "&Search"},
@@ -152,6 +153,7 @@ const std::vector<MenuRow> kMainMenu = {
     {1, kSeparator, ""},
     {1, IDM_FONTS, "&Fonts"},
     {1, IDM_INCLUDEFOLDERS, "&Include Folders..."},
+    {1, IDM_COMPLETEWHILETYPING, "Complete While &Typing"},
     {0, kPopup, "&Format"},
     {1, kPopup, "&Convert"},
     {2, IDM_EOL_WINDOWS, "&Windows Format"},
@@ -273,6 +275,7 @@ const std::vector<AccelRow> kAccelerators = {
     {V | FCONTROL | FSHIFT, 'F', IDM_FINDINFILES},
     {V | FALT, VK_LEFT, IDM_NAVIGATE_BACK},
     {V | FALT, VK_RIGHT, IDM_NAVIGATE_FORWARD},
+    {V | FCONTROL, VK_SPACE, IDM_COMPLETEWORD},
 };
 
 std::string Show(const AccelRow &row) {
@@ -340,6 +343,9 @@ const KeyCase kKeyCases[] = {
     {"Alt+Shift+Left", VK_LEFT, false, true, true, 0},
     {"Ctrl+Left", VK_LEFT, true, false, false, 0},
     {"Left", VK_LEFT, false, false, false, 0},
+    {"Ctrl+Space", VK_SPACE, true, false, false, IDM_COMPLETEWORD},
+    {"Space", VK_SPACE, false, false, false, 0},
+    {"Ctrl+Shift+Space", VK_SPACE, true, true, false, 0},
 };
 
 int g_lastCommand = 0;
