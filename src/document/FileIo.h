@@ -17,8 +17,13 @@ struct ReadResult {
     std::string error;  // the reason in plain words, without the file name
 };
 
-// A file open for reading, read in pieces (shared for reading only, like any
-// reader that does not expect the file to change under it).
+// Whom a reader lets at the file while it holds it open.
+enum class FileSharing {
+    ReadersOnly,  // a document's load: no one changes the file under it
+    WithWriters,  // a reader in the background: a save (ours or another program's) is never refused for it
+};
+
+// A file open for reading, read in pieces.
 class ReadableFile {
 public:
     ReadableFile() = default;
@@ -28,7 +33,7 @@ public:
 
     // False when the file cannot be opened, or is larger than the editor can
     // hold (refused, never cut short); error() says why.
-    bool Open(const std::string &path);
+    bool Open(const std::string &path, FileSharing sharing = FileSharing::ReadersOnly);
     bool missing() const { return missing_; }  // the file or its folder does not exist
     const std::string &error() const { return error_; }  // the reason in plain words, without the name
 
@@ -53,10 +58,9 @@ private:
 // text that names a file, without the trailing line break.
 std::string SystemMessage(unsigned long code);
 
-// Reads every byte of the file (shared for reading only, like any reader that
-// does not expect the file to change under it). A file larger than the editor
-// can hold is refused, never cut short.
-ReadResult ReadWholeFile(const std::string &path);
+// Reads every byte of the file. A file larger than the editor can hold is
+// refused, never cut short.
+ReadResult ReadWholeFile(const std::string &path, FileSharing sharing = FileSharing::ReadersOnly);
 
 // What a directory listing tells of the file, without reading a byte of it.
 // readOnly: the attribute is set, or the file refuses to be opened for

@@ -229,9 +229,11 @@ ReadableFile::~ReadableFile() {
     if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
 }
 
-bool ReadableFile::Open(const std::string &path) {
+bool ReadableFile::Open(const std::string &path, FileSharing sharing) {
     const std::wstring name = LongPath(path);
-    handle_ = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const DWORD share = sharing == FileSharing::WithWriters ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                                                            : FILE_SHARE_READ;
+    handle_ = CreateFileW(name.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                           FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (handle_ == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
@@ -302,10 +304,10 @@ long long ReadableFile::ReadSome(char *buffer, std::size_t size) {
     return read;
 }
 
-ReadResult ReadWholeFile(const std::string &path) {
+ReadResult ReadWholeFile(const std::string &path, FileSharing sharing) {
     ReadResult result;
     ReadableFile file;
-    if (!file.Open(path) || !file.ReadInto(result.bytes, file.remaining())) {
+    if (!file.Open(path, sharing) || !file.ReadInto(result.bytes, file.remaining())) {
         result.missing = file.missing();
         result.error = file.error();
         result.bytes = std::string();

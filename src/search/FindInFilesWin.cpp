@@ -72,7 +72,7 @@ private:
 // words for a failure).
 class FileReader : public ByteReader {
 public:
-    bool Open(const std::string &path) { return file_.Open(path); }
+    bool Open(const std::string &path) { return file_.Open(path, FileSharing::WithWriters); }
     const std::string &Error() const { return file_.error(); }
     long long Read(char *buffer, std::size_t size) override { return file_.ReadSome(buffer, size); }
 

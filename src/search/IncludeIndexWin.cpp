@@ -30,7 +30,7 @@ public:
                                     data.ftLastWriteTime.dwLowDateTime};
     }
     bool Read(const std::string &path, std::string &bytes) const override {
-        ReadResult result = ReadWholeFile(path);
+        ReadResult result = ReadWholeFile(path, FileSharing::WithWriters);
         if (!result.ok) return false;
         bytes = std::move(result.bytes);
         return true;

@@ -2,6 +2,8 @@
 // the caret is in, number notations and the completion list's candidates.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <sstream>
 
@@ -246,7 +248,7 @@ TEST(AssistCompletion, MergedSortedEachNameOnce) {
 }
 
 std::string ReadKeywords(const char *file) {
-    std::ifstream in(qf::test::SourceDir() / "src/resources/keywords" / file, std::ios::binary);
+    std::ifstream in(std::filesystem::path(qftest::SourceDirPath()) / "src/resources/keywords" / file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

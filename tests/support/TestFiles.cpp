@@ -3,6 +3,8 @@
 // check files whose paths are longer than the ANSI calls accept.
 #include "TestFiles.h"
 
+#include <gtest/gtest.h>
+
 #include <windows.h>
 
 #include <algorithm>
@@ -81,9 +83,14 @@ std::string TempDir::FileOfLength(size_t length, const std::string &extension) c
 void WriteBytes(const std::string &path, const std::string &bytes) {
     HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
+    if (file == INVALID_HANDLE_VALUE) {
+        // A fixture that is not what the test thinks it is would make it pass or fail for the wrong reason.
+        ADD_FAILURE() << "cannot write " << path << " (error " << GetLastError() << ")";
+        return;
+    }
     DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size())
+        ADD_FAILURE() << "cannot write all of " << path;
     CloseHandle(file);
 }
 

@@ -78,6 +78,31 @@ TEST(FileIo, WritesAndReadsBackEveryByte) {
 // A big file is flushed behind the writing, a few megabytes at a time: the
 // pieces (the byte order mark and the text on either side of the editor's gap)
 // arrive whole and in order whatever their sizes.
+// A reader in the background (the include index, Find in Files) shares the
+// file with writers: a save that comes while it reads still replaces the file.
+// A document's own load keeps writers out while it reads.
+TEST(FileIo, ABackgroundReaderLetsASaveReplaceTheFile) {
+    TempDir dir;
+    const std::string path = dir.File("shared.inc");
+    ASSERT_TRUE(qf::WriteFileReplacing(path, "old").ok);
+    {
+        qf::ReadableFile reader;
+        ASSERT_TRUE(reader.Open(path, qf::FileSharing::WithWriters)) << reader.error();
+        const qf::WriteResult saved = qf::WriteFileReplacing(path, "new");
+        EXPECT_TRUE(saved.ok) << saved.error;
+        std::string read;
+        ASSERT_TRUE(reader.ReadInto(read, reader.remaining()));
+        EXPECT_EQ(read, "old");  // what it opened, whole
+    }
+    EXPECT_EQ(ReadBytes(path), "new");
+    {
+        qf::ReadableFile loader;
+        ASSERT_TRUE(loader.Open(path));
+        EXPECT_FALSE(qf::WriteFileReplacing(path, "newer").ok);
+    }
+    EXPECT_EQ(ReadBytes(path), "new");
+}
+
 TEST(FileIo, ABigFileWrittenInPiecesArrivesWhole) {
     const std::string bytes = AllByteValues(40 * 1024 * 1024 + 7);
     const std::string_view all = bytes;
