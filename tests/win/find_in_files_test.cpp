@@ -94,8 +94,9 @@ void MakeLongFile(const std::string &path, long long size) {
 // reading only, so a writer is refused meanwhile).
 bool AnyFileHeld(const std::vector<std::string> &paths) {
     for (const std::string &path : paths) {
-        const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                        OPEN_EXISTING, 0, nullptr);
+        // Shared with no one: refused while the search holds the file open
+        // (it lets writers in, so only an opener that shares nothing is kept out).
+        const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             if (GetLastError() == ERROR_SHARING_VIOLATION) return true;
             continue;
