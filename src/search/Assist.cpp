@@ -2,6 +2,8 @@
 // number notations.
 #include "search/Assist.h"
 
+#include "search/IncludeIndex.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -23,15 +25,6 @@ constexpr bool IsAsmWordChar(char ch) {
 constexpr bool IsCWordChar(char ch) { return IsLetter(ch) || IsDigit(ch) || ch == '_'; }
 bool IsWordChar(char ch, SymbolLanguage language) {
     return language == SymbolLanguage::Asm ? IsAsmWordChar(ch) : IsCWordChar(ch);
-}
-
-int CompareFolded(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; i++) {
-        const auto x = static_cast<unsigned char>(Lower(a[i])), y = static_cast<unsigned char>(Lower(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 bool EqualsFolded(std::string_view a, std::string_view b) { return a.size() == b.size() && CompareFolded(a, b) == 0; }

@@ -11,15 +11,6 @@ namespace {
 
 constexpr char Lower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
 
-// Compares a with b ignoring ASCII case; only the first n bytes of a when prefix.
-int CompareFolded(std::string_view a, std::string_view b) {
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; i++) {
-        const auto x = static_cast<unsigned char>(Lower(a[i])), y = static_cast<unsigned char>(Lower(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
 
 bool StartsWith(std::string_view name, std::string_view prefix, SymbolLanguage language) {
     if (name.size() < prefix.size()) return false;
@@ -28,6 +19,15 @@ bool StartsWith(std::string_view name, std::string_view prefix, SymbolLanguage l
 }
 
 }  // namespace
+
+int CompareFolded(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; i++) {
+        const auto x = static_cast<unsigned char>(Lower(a[i])), y = static_cast<unsigned char>(Lower(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
 
 FileSymbols::FileSymbols(std::string path, std::string_view text, SymbolLanguage language) : path_(std::move(path)) {
     VisitSymbols(text, language, [&](std::string_view name, SymbolKind kind, std::size_t line, std::size_t column) {

@@ -30,6 +30,10 @@
 
 namespace qf {
 
+// Compares a with b ignoring ASCII case: the order of the index's names, and of
+// every list made from them.
+int CompareFolded(std::string_view a, std::string_view b);
+
 // One include file's symbols, held compactly: the names in one block, the
 // rest in 16 bytes a symbol, and an order by name for the lookups.
 class FileSymbols {
