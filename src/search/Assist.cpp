@@ -213,28 +213,29 @@ std::optional<std::vector<std::string>> ParenthesisParameters(std::string_view t
     return std::nullopt;
 }
 
-std::optional<Signature> NasmMacroSignature(std::string_view name, std::string_view spec) {
+std::optional<Signature> NasmMacroSignature(std::string_view name, std::string_view counts) {
     std::size_t i = 0;
     auto number = [&](unsigned &out) {
         const std::size_t begin = i;
         out = 0;
-        while (i < spec.size() && IsDigit(spec[i]) && out < 1000) out = out * 10 + static_cast<unsigned>(spec[i++] - '0');
+        while (i < counts.size() && IsDigit(counts[i]) && out < 1000)
+            out = out * 10 + static_cast<unsigned>(counts[i++] - '0');
         return i > begin;
     };
     unsigned least = 0, most = 0;
     if (!number(least)) return std::nullopt;
     most = least;
     bool unbounded = false, greedy = false;
-    if (i < spec.size() && spec[i] == '-') {
+    if (i < counts.size() && counts[i] == '-') {
         i++;
-        if (i < spec.size() && spec[i] == '*') {
+        if (i < counts.size() && counts[i] == '*') {
             unbounded = true;
             i++;
         } else if (!number(most) || most < least) {
             return std::nullopt;
         }
     }
-    if (i < spec.size() && spec[i] == '+') greedy = true;
+    if (i < counts.size() && counts[i] == '+') greedy = true;
     most = std::min(most, 64u);
     Signature signature;
     signature.head = std::string(name) + " ";
