@@ -57,13 +57,15 @@ unsigned long long refreshCount = 0;
 constexpr UINT_PTR kRefreshTimer = 0x51f;
 
 // The creation sequence of the frame (WM_CREATE); later steps rely on earlier ones.
+void MatchBarsToState();
+
 void CreateFrameContents(HWND window) {
     AppState &app = App();
     app.shell.mainWindow = window;
     app.shell.dpi = WindowDpi(window);
     shownTitle = kProgramTitle;
     windowRefreshFunction = RefreshWindow;
-    frameLayoutFunction = [] { LayoutChildren(App().view.statusBarVisible, App().view.toolbarVisible); };
+    frameBarsFunction = MatchBarsToState;
     quietChangeFunction = [](long long linesAdded) {
         TextChanged(linesAdded, 0);
         RequestRefresh();
@@ -99,6 +101,21 @@ void CreateFrameContents(HWND window) {
     app.shell.boldUiFont.reset(CreateBoldUiFont());
     if (app.view.statusBarVisible) CreateStatusBar();
     if (app.view.toolbarVisible) CreateToolbar();
+}
+
+// Each bar shown exactly when the view's state says so, and the editor given
+// the room between them.
+void MatchBarsToState() {
+    const AppState &app = App();
+    if (app.view.statusBarVisible)
+        CreateStatusBar();
+    else
+        DestroyStatusBar();
+    if (app.view.toolbarVisible)
+        CreateToolbar();
+    else
+        DestroyToolbar();
+    LayoutChildren(app.view.statusBarVisible, app.view.toolbarVisible);
 }
 
 void OpenDroppedFile(HDROP drop) {

@@ -14,11 +14,12 @@ inline void RefreshWindowNow() {
     if (windowRefreshFunction) windowRefreshFunction();
 }
 
-// The frame's layout of its children, asked for by a bar switched on or off;
-// installed with the refresh, and likewise nothing before the frame exists.
-inline WindowRefreshFunction frameLayoutFunction = nullptr;
-inline void LayOutFrameNow() {
-    if (frameLayoutFunction) frameLayoutFunction();
+// The frame makes or ends its bars as the view's state says and lays out its
+// children, asked for when a bar is switched on or off; installed with the
+// refresh, and likewise nothing before the frame exists.
+inline WindowRefreshFunction frameBarsFunction = nullptr;
+inline void MatchFrameBarsNow() {
+    if (frameBarsFunction) frameBarsFunction();
 }
 
 }  // namespace qf

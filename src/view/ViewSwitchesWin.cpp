@@ -5,8 +5,6 @@
 #include <algorithm>
 
 #include "Scintilla.h"
-#include "bars/StatusBar.h"
-#include "bars/Toolbar.h"
 #include "core/EditorIds.h"
 #include "core/WindowRefresh.h"
 #include "core/WindowDpi.h"
@@ -57,18 +55,9 @@ void ApplyBraceHighlight(bool on) {
     Sci()(SCI_STYLESETSIZE, STYLE_BRACEBAD, 0);
 }
 
-// A bar is made or ended, and the editor takes the room it leaves or needs.
-void SwitchBar(bool on, void (*create)(), void (*destroy)()) {
-    if (on)
-        create();
-    else
-        destroy();
-    LayOutFrameNow();
-}
-
-void ApplyStatusBar(bool on) { SwitchBar(on, CreateStatusBar, DestroyStatusBar); }
-
-void ApplyToolbar(bool on) { SwitchBar(on, CreateToolbar, DestroyToolbar); }
+// The frame makes or ends a bar from the state, and the editor takes the room
+// it leaves or needs.
+void ApplyBar(bool) { MatchFrameBarsNow(); }
 
 using View = AppState::View;
 
@@ -81,9 +70,9 @@ constexpr ViewSwitch kViewSwitches[] = {
     {IDM_WORDWRAP, &View::wordWrap, kWrapActive, ApplyWordWrap, false, true},
     {IDM_SHOWSPECIAL, &View::showSpecialChars, kShowSpecial, ApplySpecialChars, false, true},
     {IDM_BRACEHIGHLIGHT, &View::braceHighlight, kBraceHighlight, ApplyBraceHighlight, false, true},
-    {IDM_STATUSBAR, &View::statusBarVisible, kStatus, ApplyStatusBar, true, false},
+    {IDM_STATUSBAR, &View::statusBarVisible, kStatus, ApplyBar, true, false},
     {IDM_HIGHLIGHTLINE, &View::highlightCurrentLine, kHcLine, SetCurrentLineHighlight, false, true},
-    {IDM_TOOLBAR, &View::toolbarVisible, kToolbarVisible, ApplyToolbar, true, false},
+    {IDM_TOOLBAR, &View::toolbarVisible, kToolbarVisible, ApplyBar, true, false},
 };
 
 const ViewSwitch *SwitchOf(int command) {
