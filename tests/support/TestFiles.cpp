@@ -7,7 +7,10 @@
 
 #include <windows.h>
 
+#include "search/Navigation.h"
+
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 
 namespace qftest {
@@ -81,8 +84,18 @@ std::string TempDir::FileOfLength(size_t length, const std::string &extension) c
 }
 
 void WriteBytes(const std::string &path, const std::string &bytes) {
-    HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
+    auto open = [&] {
+        return CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                           nullptr);
+    };
+    HANDLE file = open();
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+        // Written as a program that shares nothing: the editor's include
+        // index may be reading the file just opened in the background, and
+        // such a program meeting a reader tries again once it is done.
+        qf::WaitForIncludeIndex(std::chrono::seconds(20));
+        file = open();
+    }
     if (file == INVALID_HANDLE_VALUE) {
         // A fixture that is not what the test thinks it is would make it pass or fail for the wrong reason.
         ADD_FAILURE() << "cannot write " << path << " (error " << GetLastError() << ")";
