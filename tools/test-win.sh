@@ -28,6 +28,7 @@ cleanup() {
 trap cleanup EXIT
 
 init_wine_prefix "$PWD/$BUILD/wineprefix"
+unmanaged_windows || exit 1
 stop_wine
 mkdir -p "$QF_WINE_SLOT_DIR"
 for ((slot = 0; slot < SLOTS; ++slot)); do

@@ -38,6 +38,17 @@ clone_wine_prefix() {
     done
     touch "$dest/.quillforge-ready"
 }
+# For the tests' prefix: top-level windows that no window manager handles. The
+# tests' displays run none, and for a managed window Wine waits up to two
+# seconds for the manager to confirm each window hidden or destroyed: every
+# message box answered and every frame ended cost a test two seconds. (The
+# editor's own prefix keeps them managed, for a desktop that has a manager.)
+unmanaged_windows() {
+    [ -f "$WINEPREFIX/.quillforge-unmanaged" ] && return 0
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || return 1
+    wineserver -w
+    touch "$WINEPREFIX/.quillforge-unmanaged" "$WINEPREFIX/.quillforge-ready"
+}
 stop_wine() {
     wineserver -k 2>/dev/null || true
     wineserver -w 2>/dev/null || true
@@ -46,14 +57,15 @@ stop_wine() {
 # read at the start of its server). Made once, under a lock so that programs
 # started side by side wait for the one that makes it: a clone of template
 # when that is a ready prefix whose server is not running (seconds), else a
-# new prefix (a minute).
+# new prefix (a minute). Made again when the template has changed since.
 init_dpi_prefix() {
     local prefix=$1 dpi=$2 template=${3:-}
     mkdir -p "$(dirname "$prefix")"
     (
         flock 9
         export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-        if [ ! -f "$prefix/.quillforge-dpi-$dpi" ]; then
+        if [ ! -f "$prefix/.quillforge-dpi-$dpi" ] ||
+            { [ -n "$template" ] && [ "$template/.quillforge-ready" -nt "$prefix/.quillforge-dpi-$dpi" ]; }; then
             rm -rf "$prefix"
             if [ -n "$template" ] && [ -f "$template/.quillforge-no-crash-dialog" ]; then
                 clone_wine_prefix "$template" "$prefix"
