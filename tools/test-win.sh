@@ -4,14 +4,13 @@
 # under the build folder), its own wineserver for the run and its own Xvfb
 # display; CTest runs as many programs at once as there are slots and each
 # takes a free one (tools/wine-run.sh). Nothing is left running afterwards.
-#   QF_WINE_SLOTS   how many programs run at once (default 6: the programs
-#                   wait on Wine and the display far more than they compute;
-#                   on 2 cores 6 end the suite in 260 s where 4 took 390 s,
-#                   and the machine's load stays near 1)
+#   QF_WINE_SLOTS   how many programs run at once (default 4: on 2 cores
+#                   the programs keep the processors busy, and 4 end the suite
+#                   as soon as 6 do, about 100 s, with less load)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build/win}
-SLOTS=${QF_WINE_SLOTS:-6}
+SLOTS=${QF_WINE_SLOTS:-4}
 export QF_WINE_SLOTS=$SLOTS
 source tools/xvfb.sh
 source tools/wine-prefix.sh
