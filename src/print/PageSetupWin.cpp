@@ -61,10 +61,11 @@ void LoadTemplateInto(HWND edit, const char *name) {
 }
 
 // An empty box keeps the stored text: only a typed template is written.
-void StoreTemplateFrom(HWND edit, const char *name) {
+// False when it could not be.
+bool StoreTemplateFrom(HWND edit, const char *name) {
     std::array<char, settings::kMaxHeaderFooterLength + 1> text{};
     const int length = GetWindowTextA(edit, text.data(), static_cast<int>(text.size()));
-    if (length > 0) SettingsStore::WriteText(PageSetupKey, name, text.data(), static_cast<std::size_t>(length));
+    return length <= 0 || SettingsStore::WriteText(PageSetupKey, name, text.data(), static_cast<std::size_t>(length));
 }
 
 void InitHook(HWND dialog) {
@@ -116,8 +117,14 @@ UINT_PTR CALLBACK PageSetupHookProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_COMMAND:
         if (wParam == IDOK) {
             if (HookState *state = StateOf(dialog)) {
-                StoreTemplateFrom(state->header, settings::kSzHeader);
-                StoreTemplateFrom(state->footer, settings::kSzFooter);
+                const bool headerStored = StoreTemplateFrom(state->header, settings::kSzHeader);
+                const bool footerStored = StoreTemplateFrom(state->footer, settings::kSzFooter);
+                // The templates live only in the store: the dialog stays
+                // open with them, to try again or copy them.
+                if (!headerStored || !footerStored) {
+                    MessageBoxA(dialog, "The header and footer could not be stored.", "Error", MB_OK | MB_ICONERROR);
+                    return 1;
+                }
             }
         } else if (wParam == IDC_PAGESETUP_FONT) {
             App().print.headerFooterFont.reset(ChooseHeaderFooterFont(dialog));
@@ -167,7 +174,8 @@ void PageSetup(HWND owner) {
     app.print.printerDevMode = request.hDevMode;
     app.print.printerDevNames = request.hDevNames;
     const std::int32_t stored[4] = {request.rtMargin.left, request.rtMargin.top, request.rtMargin.right, request.rtMargin.bottom};
-    SettingsStore::WriteBytes(PageSetupKey, settings::kRtMargin, stored, sizeof stored);
+    if (!SettingsStore::WriteBytes(PageSetupKey, settings::kRtMargin, stored, sizeof stored))
+        MessageBoxA(owner, "The page margins could not be stored.", "Error", MB_OK | MB_ICONERROR);
 }
 
 }  // namespace qf

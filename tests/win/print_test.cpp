@@ -492,6 +492,46 @@ TEST_F(PrintTest, PageSetupStoresHeaderFooterAndMargins) {
     EXPECT_EQ(SettingsStore::ReadText(PageSetupKey, s::kSzFooter, 47).size(), 47u);
 }
 
+// Page settings that cannot be stored are said so. The header and footer
+// are kept in the dialog, still open, to try again; the margins, read once
+// the dialog has ended, are said lost.
+TEST_F(PrintTest, PageSettingsThatCannotBeStoredAreSaidSo) {
+    ASSERT_TRUE(qftest::MakeSettingsUnwritable());
+    std::string message;
+    bool stayedOpen = false;
+    std::string headerKept;
+    qftest::DialogDriver error("Error", [&](HWND box) {
+        const HWND dialog = qftest::AnswerMessageBox(box, message);
+        stayedOpen = IsWindowVisible(dialog) != FALSE;
+        char text[64] = {};
+        GetDlgItemTextA(dialog, IDC_PAGESETUP_HEADER, text, sizeof text);
+        headerKept = text;
+        qftest::PressButton(dialog, IDCANCEL);
+    });
+    {
+        qftest::DialogDriver dialog("Quillforge Page Setup", [&](HWND box) {
+            SetDlgItemTextA(box, IDC_PAGESETUP_HEADER, "+F +D");
+            qftest::PressButton(box, IDOK);
+        });
+        Command(IDM_PAGESETUP);
+        ASSERT_TRUE(dialog.Wait());
+    }
+    ASSERT_TRUE(error.Wait());
+    EXPECT_EQ(message, "The header and footer could not be stored.");
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(headerKept, "+F +D");
+
+    // Nothing typed in the boxes: only the margins are written, after the dialog.
+    qftest::DialogDriver marginsLost("Error", [&](HWND box) { qftest::AnswerMessageBox(box, message); });
+    {
+        qftest::DialogDriver dialog("Quillforge Page Setup", [&](HWND box) { qftest::PressButton(box, IDOK); });
+        Command(IDM_PAGESETUP);
+        ASSERT_TRUE(dialog.Wait());
+    }
+    ASSERT_TRUE(marginsLost.Wait());
+    EXPECT_EQ(message, "The page margins could not be stored.");
+}
+
 TEST_F(PrintTest, HeaderFooterFontIsStoredOnOkAndMadeEvenOnCancel) {
     const LOGFONTA initial = qf::HeaderFooterLogFont();
     EXPECT_STREQ(initial.lfFaceName, "Arial");
