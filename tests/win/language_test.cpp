@@ -212,6 +212,10 @@ void LanguageTest::StartColouringBigText(bool atEnd) {
     SendMessageA(Frame(), WM_COMMAND, IDM_LANG_C, 0);
     ASSERT_TRUE(Checked(IDM_LANG_C));
     if (atEnd) Sci(SCI_DOCUMENTEND);
+    // The editor has the focus: its caret's blink paints the caret's line,
+    // and a paint close above where the colouring stops colours what it shows
+    // at once. Only the colouring's own paints are watched here.
+    Sci(SCI_SETCARETPERIOD, 0);
     UpdateWindow(Editor());
     ASSERT_LT(Sci(SCI_GETENDSTYLED), Sci(SCI_GETLENGTH) / 2);
 }
