@@ -144,10 +144,22 @@ const IncludeIndexBuilder::Kept *IncludeIndexBuilder::Load(const std::string &pa
         found->second.build = build_;
         return &found->second;
     }
+    Kept kept{stamp, language, {}, nullptr, build_};
+    if (!wantSymbols && files.ReadsInChunks()) {
+        // A main file is only looked through for include lines: one without
+        // any (most big files) is never held whole beside the editor's text.
+        IncludeDirectiveScan scan(language);
+        if (!files.ReadInChunks(path, [&](std::string_view chunk) { return scan.Feed(chunk); })) return nullptr;
+        if (!scan.Finish()) {
+            filesRead_++;
+            Kept &slot = kept_[key];
+            slot = std::move(kept);
+            return &slot;
+        }
+    }
     std::string bytes;
     if (!files.Read(path, bytes)) return nullptr;
     filesRead_++;
-    Kept kept{stamp, language, {}, nullptr, build_};
     if (wantSymbols) kept.symbols = std::make_shared<const FileSymbols>(path, bytes, language);
     kept.includes = FindIncludeLinesInPlace(bytes, language);
     Kept &slot = kept_[key];

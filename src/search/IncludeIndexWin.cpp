@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/AppState.h"
 #include "core/CenterDialog.h"
@@ -34,6 +36,18 @@ public:
         if (!result.ok) return false;
         bytes = std::move(result.bytes);
         return true;
+    }
+    bool ReadsInChunks() const override { return true; }
+    bool ReadInChunks(const std::string &path, const std::function<bool(std::string_view)> &chunk) const override {
+        constexpr std::size_t kChunkBytes = 1 << 20;
+        ReadableFile file;
+        if (!file.Open(path, FileSharing::WithWriters)) return false;
+        std::vector<char> buffer(kChunkBytes);
+        for (;;) {
+            const long long read = file.ReadSome(buffer.data(), buffer.size());
+            if (read < 0) return false;
+            if (read == 0 || !chunk(std::string_view(buffer.data(), static_cast<std::size_t>(read)))) return true;
+        }
     }
 };
 

@@ -138,6 +138,38 @@ std::vector<IncludeLine> FindIncludeLinesInPlace(std::string &text, SymbolLangua
     return found;
 }
 
+// As many bytes of a line's start as a directive could need after any
+// reasonable indentation.
+constexpr std::size_t kLineStartKept = 256;
+
+bool IncludeDirectiveScan::Feed(std::string_view bytes) {
+    std::size_t i = 0;
+    while (!mayHave_ && i < bytes.size()) {
+        std::size_t end = i;
+        while (end < bytes.size() && !IsLineEnd(bytes[end])) end++;
+        const std::size_t room = kLineStartKept - line_.size();
+        line_.append(bytes.substr(i, std::min(room, end - i)));
+        if (end - i > room) lineCut_ = true;
+        if (end == bytes.size()) break;
+        EndLine();
+        i = end + 1;
+    }
+    return !mayHave_;
+}
+
+bool IncludeDirectiveScan::Finish() {
+    if (!mayHave_) EndLine();
+    return mayHave_;
+}
+
+void IncludeDirectiveScan::EndLine() {
+    if (FindDirective(line_, language_).directive != Directive::None ||
+        (lineCut_ && SkipBlanks(line_, 0) == line_.size()))
+        mayHave_ = true;
+    line_.clear();
+    lineCut_ = false;
+}
+
 std::vector<IncludeLine> FindIncludeLines(std::string_view text, SymbolLanguage language) {
     std::string copy(text);
     return FindIncludeLinesInPlace(copy, language);

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,28 @@ std::vector<IncludeLine> FindIncludeLines(std::string_view text, SymbolLanguage 
 // The same for a text the caller gives up: its comments and strings are
 // blanked in place, so no second copy of a big file is made.
 std::vector<IncludeLine> FindIncludeLinesInPlace(std::string &text, SymbolLanguage language);
+
+// Whether a text read in pieces may hold an include line: one line that reads
+// as one as written (comments and strings not yet looked at) says it may. A
+// text that may not has none, and a big file is never held whole to learn
+// that. Only the first bytes of each line are kept; a line cut there whose
+// kept part is all blanks may be one.
+class IncludeDirectiveScan {
+public:
+    explicit IncludeDirectiveScan(SymbolLanguage language) : language_(language) {}
+    // The next bytes of the text; false once an include line may be there.
+    bool Feed(std::string_view bytes);
+    // After the last bytes: whether an include line may be there.
+    bool Finish();
+
+private:
+    void EndLine();
+
+    SymbolLanguage language_;
+    std::string line_;  // the start of the line being read
+    bool lineCut_ = false;
+    bool mayHave_ = false;
+};
 
 // The include line at a line of the text (lineStart: the offset of its first
 // byte), if that line is one. Only the text up to the line's end is looked at,
@@ -77,6 +100,14 @@ public:
     virtual std::optional<IncludeFileStamp> Stat(const std::string &path) const = 0;
     // Every byte of the file; false when it cannot be read.
     virtual bool Read(const std::string &path, std::string &bytes) const = 0;
+    // The file's bytes in order, a chunk at a time, until chunk() returns
+    // false; false when it cannot be read. A file system that cannot (the
+    // default) has its files read whole.
+    virtual bool ReadsInChunks() const { return false; }
+    virtual bool ReadInChunks(const std::string & /*path*/,
+                              const std::function<bool(std::string_view)> & /*chunk*/) const {
+        return false;
+    }
 };
 
 // Where include files are looked for after the including file's own folder:

@@ -34,7 +34,20 @@ public:
         bytes = it->second.bytes;
         return true;
     }
+    // With a chunk size, files are also read in chunks of it.
+    bool ReadsInChunks() const override { return chunkBytes > 0; }
+    bool ReadInChunks(const std::string &path, const std::function<bool(std::string_view)> &chunk) const override {
+        const auto it = files_.find(path);
+        if (it == files_.end()) return false;
+        chunkedReads[path]++;
+        const std::string_view bytes = it->second.bytes;
+        for (std::size_t at = 0; at < bytes.size(); at += chunkBytes)
+            if (!chunk(bytes.substr(at, chunkBytes))) break;
+        return true;
+    }
     mutable std::map<std::string, int> reads;
+    mutable std::map<std::string, int> chunkedReads;
+    std::size_t chunkBytes = 0;
 
 private:
     struct File {
@@ -290,6 +303,66 @@ TEST(IncludeIndex, FollowsAChangedOrRemovedIncludeAndRereadsOnlyThat) {
     built = Build(builder, files, "C:\\p\\main.asm");
     EXPECT_EQ(FileNames(*built.last), (std::vector<std::string>{"b.inc"}));
     EXPECT_NE(built.last->Find("Back").file, nullptr);
+}
+
+// Whether a text may hold an include line, whatever pieces it comes in.
+TEST(IncludeDirectiveScan, FindsALineThatReadsAsAnIncludeInAnyPieces) {
+    const std::string longLine(300, 'x'), blanks(300, ' ');
+    struct Case {
+        std::string text;
+        SymbolLanguage language;
+        bool may;
+    };
+    const Case cases[] = {
+        {"", SymbolLanguage::Asm, false},
+        {"mov eax, 1\r\nret\r\n", SymbolLanguage::Asm, false},
+        {"start:\r\n  include a.inc\r\n", SymbolLanguage::Asm, true},
+        {"; include a.inc\r\nincludelib k.lib\r\n", SymbolLanguage::Asm, false},
+        {"mov\rINCLUDE a.inc\rret", SymbolLanguage::Asm, true},  // lines ended by CR alone
+        {"mov\ninclude a.inc", SymbolLanguage::Asm, true},        // the last line has no end
+        {"%include 'a.inc'\n", SymbolLanguage::Asm, true},
+        {"#include <a.h>\n", SymbolLanguage::C, true},
+        {"#include <a.h>\n", SymbolLanguage::Asm, false},
+        {"include a.inc\n", SymbolLanguage::C, false},
+        {longLine + " include a.inc\nret\n", SymbolLanguage::Asm, false},  // only a line's start counts
+        {longLine + "\ninclude a.inc\n", SymbolLanguage::Asm, true},
+        {blanks + "include a.inc\n", SymbolLanguage::Asm, true},  // cut in its blanks: it may be one
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        auto scan = [&](std::size_t pieceBytes) {
+            IncludeDirectiveScan s(c.language);
+            for (std::size_t at = 0; at < c.text.size(); at += pieceBytes)
+                if (!s.Feed(std::string_view(c.text).substr(at, pieceBytes))) break;
+            return s.Finish();
+        };
+        EXPECT_EQ(scan(c.text.size() + 1), c.may) << "whole";
+        for (std::size_t piece = 1; piece <= 17; piece++) EXPECT_EQ(scan(piece), c.may) << "in pieces of " << piece;
+    }
+}
+
+// A main file is only looked through for include lines: one without any is
+// read a chunk at a time and never whole; one with some is read whole.
+TEST(IncludeIndex, AMainFileWithoutIncludeLinesIsNeverHeldWhole) {
+    MemoryFiles files;
+    files.chunkBytes = 64;
+    std::string big;
+    while (big.size() < 10000) big += "p proc\r\n    ret\r\np endp\r\n";
+    files.Put("C:\\p\\big.asm", big);
+    files.Put("C:\\p\\uses.asm", big + "include a.inc\r\n");
+    files.Put("C:\\p\\a.inc", "Alpha equ 1\r\n");
+    IncludeIndexBuilder builder;
+    Built built = Build(builder, files, "C:\\p\\big.asm");
+    ASSERT_TRUE(built.last);
+    EXPECT_TRUE(built.last->complete);
+    EXPECT_TRUE(built.last->files.empty());
+    EXPECT_EQ(files.reads["C:\\p\\big.asm"], 0);
+    EXPECT_EQ(files.chunkedReads["C:\\p\\big.asm"], 1);
+
+    built = Build(builder, files, "C:\\p\\uses.asm");
+    ASSERT_TRUE(built.last);
+    EXPECT_EQ(FileNames(*built.last), (std::vector<std::string>{"a.inc"}));
+    EXPECT_EQ(files.reads["C:\\p\\uses.asm"], 1);
 }
 
 TEST(IncludeIndex, LimitsLeaveTheRestOutAndSaySo) {
