@@ -134,6 +134,29 @@ std::size_t IncludeIndexSnapshot::MemoryBytes() const {
 
 // ---- Building ----
 
+namespace {
+
+// Of a file only looked through for include lines (a main file), the part up
+// to its last include line: a big one is never held whole beside the
+// editor's text, and one without any is not held at all.
+bool ReadIncludePart(const std::string &path, SymbolLanguage language, const IncludeFileSystem &files,
+                     std::string &bytes) {
+    IncludeDirectiveScan scan(language);
+    if (!files.ReadInChunks(path, [&](std::string_view chunk) {
+            scan.Feed(chunk);
+            return true;
+        }))
+        return false;
+    const std::size_t needed = scan.Finish();
+    if (needed == 0) return true;
+    return files.ReadInChunks(path, [&](std::string_view chunk) {
+        bytes.append(chunk.substr(0, needed - bytes.size()));
+        return bytes.size() < needed;
+    });
+}
+
+}  // namespace
+
 const IncludeIndexBuilder::Kept *IncludeIndexBuilder::Load(const std::string &path, const IncludeFileStamp &stamp,
                                                            SymbolLanguage language, bool wantSymbols,
                                                            const IncludeFileSystem &files) {
@@ -145,22 +168,14 @@ const IncludeIndexBuilder::Kept *IncludeIndexBuilder::Load(const std::string &pa
         return &found->second;
     }
     Kept kept{stamp, language, {}, nullptr, build_};
-    if (!wantSymbols && files.ReadsInChunks()) {
-        // A main file is only looked through for include lines: one without
-        // any (most big files) is never held whole beside the editor's text.
-        IncludeDirectiveScan scan(language);
-        if (!files.ReadInChunks(path, [&](std::string_view chunk) { return scan.Feed(chunk); })) return nullptr;
-        if (!scan.Finish()) {
-            filesRead_++;
-            Kept &slot = kept_[key];
-            slot = std::move(kept);
-            return &slot;
-        }
-    }
     std::string bytes;
-    if (!files.Read(path, bytes)) return nullptr;
+    if (!wantSymbols && files.ReadsInChunks()) {
+        if (!ReadIncludePart(path, language, files, bytes)) return nullptr;
+    } else {
+        if (!files.Read(path, bytes)) return nullptr;
+        if (wantSymbols) kept.symbols = std::make_shared<const FileSymbols>(path, bytes, language);
+    }
     filesRead_++;
-    if (wantSymbols) kept.symbols = std::make_shared<const FileSymbols>(path, bytes, language);
     kept.includes = FindIncludeLinesInPlace(bytes, language);
     Kept &slot = kept_[key];
     slot = std::move(kept);

@@ -142,30 +142,30 @@ std::vector<IncludeLine> FindIncludeLinesInPlace(std::string &text, SymbolLangua
 // reasonable indentation.
 constexpr std::size_t kLineStartKept = 256;
 
-bool IncludeDirectiveScan::Feed(std::string_view bytes) {
+void IncludeDirectiveScan::Feed(std::string_view bytes) {
     std::size_t i = 0;
-    while (!mayHave_ && i < bytes.size()) {
+    while (i < bytes.size()) {
         std::size_t end = i;
         while (end < bytes.size() && !IsLineEnd(bytes[end])) end++;
         const std::size_t room = kLineStartKept - line_.size();
         line_.append(bytes.substr(i, std::min(room, end - i)));
         if (end - i > room) lineCut_ = true;
         if (end == bytes.size()) break;
-        EndLine();
+        EndLine(offset_ + end);
         i = end + 1;
     }
-    return !mayHave_;
+    offset_ += bytes.size();
 }
 
-bool IncludeDirectiveScan::Finish() {
-    if (!mayHave_) EndLine();
-    return mayHave_;
+std::size_t IncludeDirectiveScan::Finish() {
+    EndLine(offset_);
+    return needed_;
 }
 
-void IncludeDirectiveScan::EndLine() {
+void IncludeDirectiveScan::EndLine(std::size_t end) {
     if (FindDirective(line_, language_).directive != Directive::None ||
         (lineCut_ && SkipBlanks(line_, 0) == line_.size()))
-        mayHave_ = true;
+        needed_ = end;
     line_.clear();
     lineCut_ = false;
 }

@@ -43,26 +43,30 @@ std::vector<IncludeLine> FindIncludeLines(std::string_view text, SymbolLanguage 
 // blanked in place, so no second copy of a big file is made.
 std::vector<IncludeLine> FindIncludeLinesInPlace(std::string &text, SymbolLanguage language);
 
-// Whether a text read in pieces may hold an include line: one line that reads
-// as one as written (comments and strings not yet looked at) says it may. A
-// text that may not has none, and a big file is never held whole to learn
-// that. Only the first bytes of each line are kept; a line cut there whose
-// kept part is all blanks may be one.
+// Where the include lines of a text read in pieces can be: a line that reads
+// as one as written (comments and strings not yet looked at) may be one. The
+// text up to the end of the last such line is all that need be held to find
+// them, since what a line is depends only on what comes before it; a text
+// without any need not be held at all. Only the first bytes of each line are
+// kept; a line cut there whose kept part is all blanks may be one.
 class IncludeDirectiveScan {
 public:
     explicit IncludeDirectiveScan(SymbolLanguage language) : language_(language) {}
-    // The next bytes of the text; false once an include line may be there.
-    bool Feed(std::string_view bytes);
-    // After the last bytes: whether an include line may be there.
-    bool Finish();
+    // The next bytes of the text.
+    void Feed(std::string_view bytes);
+    // After the last bytes: how many bytes from the text's start hold every
+    // line that may be an include line (to the end of the last one, without
+    // its line end); 0 when none may.
+    std::size_t Finish();
 
 private:
-    void EndLine();
+    void EndLine(std::size_t end);
 
     SymbolLanguage language_;
     std::string line_;  // the start of the line being read
     bool lineCut_ = false;
-    bool mayHave_ = false;
+    std::size_t offset_ = 0;  // of the bytes fed so far
+    std::size_t needed_ = 0;
 };
 
 // The include line at a line of the text (lineStart: the offset of its first

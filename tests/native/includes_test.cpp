@@ -305,64 +305,77 @@ TEST(IncludeIndex, FollowsAChangedOrRemovedIncludeAndRereadsOnlyThat) {
     EXPECT_NE(built.last->Find("Back").file, nullptr);
 }
 
-// Whether a text may hold an include line, whatever pieces it comes in.
-TEST(IncludeDirectiveScan, FindsALineThatReadsAsAnIncludeInAnyPieces) {
+// How much of a text holds every line that may be an include line, whatever
+// pieces it comes in.
+TEST(IncludeDirectiveScan, EndsAfterTheLastLineThatMayBeAnIncludeInAnyPieces) {
     const std::string longLine(300, 'x'), blanks(300, ' ');
     struct Case {
         std::string text;
         SymbolLanguage language;
-        bool may;
+        std::size_t needed;  // 0: none
     };
     const Case cases[] = {
-        {"", SymbolLanguage::Asm, false},
-        {"mov eax, 1\r\nret\r\n", SymbolLanguage::Asm, false},
-        {"start:\r\n  include a.inc\r\n", SymbolLanguage::Asm, true},
-        {"; include a.inc\r\nincludelib k.lib\r\n", SymbolLanguage::Asm, false},
-        {"mov\rINCLUDE a.inc\rret", SymbolLanguage::Asm, true},  // lines ended by CR alone
-        {"mov\ninclude a.inc", SymbolLanguage::Asm, true},        // the last line has no end
-        {"%include 'a.inc'\n", SymbolLanguage::Asm, true},
-        {"#include <a.h>\n", SymbolLanguage::C, true},
-        {"#include <a.h>\n", SymbolLanguage::Asm, false},
-        {"include a.inc\n", SymbolLanguage::C, false},
-        {longLine + " include a.inc\nret\n", SymbolLanguage::Asm, false},  // only a line's start counts
-        {longLine + "\ninclude a.inc\n", SymbolLanguage::Asm, true},
-        {blanks + "include a.inc\n", SymbolLanguage::Asm, true},  // cut in its blanks: it may be one
+        {"", SymbolLanguage::Asm, 0},
+        {"mov eax, 1\r\nret\r\n", SymbolLanguage::Asm, 0},
+        {"start:\r\n  include a.inc\r\nret\r\n", SymbolLanguage::Asm, 23},
+        {"include a.inc\ninclude b.inc\nret\n", SymbolLanguage::Asm, 27},  // the last of two
+        {"; include a.inc\r\nincludelib k.lib\r\n", SymbolLanguage::Asm, 0},
+        {"mov\rINCLUDE a.inc\rret", SymbolLanguage::Asm, 17},  // lines ended by CR alone
+        {"mov\ninclude a.inc", SymbolLanguage::Asm, 17},        // the last line has no end
+        {"%include 'a.inc'\n", SymbolLanguage::Asm, 16},
+        {"#include <a.h>\n", SymbolLanguage::C, 14},
+        {"#include <a.h>\n", SymbolLanguage::Asm, 0},
+        {"include a.inc\n", SymbolLanguage::C, 0},
+        {longLine + " include a.inc\nret\n", SymbolLanguage::Asm, 0},  // only a line's start counts
+        {longLine + "\ninclude a.inc\n", SymbolLanguage::Asm, 314},
+        {blanks + "include a.inc\n", SymbolLanguage::Asm, 313},  // cut in its blanks: it may be one
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
         auto scan = [&](std::size_t pieceBytes) {
             IncludeDirectiveScan s(c.language);
             for (std::size_t at = 0; at < c.text.size(); at += pieceBytes)
-                if (!s.Feed(std::string_view(c.text).substr(at, pieceBytes))) break;
+                s.Feed(std::string_view(c.text).substr(at, pieceBytes));
             return s.Finish();
         };
-        EXPECT_EQ(scan(c.text.size() + 1), c.may) << "whole";
-        for (std::size_t piece = 1; piece <= 17; piece++) EXPECT_EQ(scan(piece), c.may) << "in pieces of " << piece;
+        EXPECT_EQ(scan(c.text.size() + 1), c.needed) << "whole";
+        for (std::size_t piece = 1; piece <= 17; piece++) EXPECT_EQ(scan(piece), c.needed) << "in pieces of " << piece;
     }
 }
 
-// A main file is only looked through for include lines: one without any is
-// read a chunk at a time and never whole; one with some is read whole.
-TEST(IncludeIndex, AMainFileWithoutIncludeLinesIsNeverHeldWhole) {
+// A main file is only looked through for include lines, in chunks: one without
+// any is never held, and of one with some only the part up to the last. The
+// include lines are those found in the whole text, comments and strings
+// (which may run over lines) taken into account.
+TEST(IncludeIndex, AMainFileIsHeldOnlyUpToItsLastIncludeLine) {
     MemoryFiles files;
     files.chunkBytes = 64;
-    std::string big;
-    while (big.size() < 10000) big += "p proc\r\n    ret\r\np endp\r\n";
-    files.Put("C:\\p\\big.asm", big);
-    files.Put("C:\\p\\uses.asm", big + "include a.inc\r\n");
+    std::string body;
+    while (body.size() < 10000) body += "p proc\r\n    ret\r\np endp\r\n";
+    files.Put("C:\\p\\none.asm", body);
+    const std::string top = "comment *\r\ninclude hidden.inc\r\n*\r\ninclude a.inc\r\n";
+    files.Put("C:\\p\\top.asm", top + body);
     files.Put("C:\\p\\a.inc", "Alpha equ 1\r\n");
-    IncludeIndexBuilder builder;
-    Built built = Build(builder, files, "C:\\p\\big.asm");
-    ASSERT_TRUE(built.last);
-    EXPECT_TRUE(built.last->complete);
-    EXPECT_TRUE(built.last->files.empty());
-    EXPECT_EQ(files.reads["C:\\p\\big.asm"], 0);
-    EXPECT_EQ(files.chunkedReads["C:\\p\\big.asm"], 1);
-
-    built = Build(builder, files, "C:\\p\\uses.asm");
-    ASSERT_TRUE(built.last);
-    EXPECT_EQ(FileNames(*built.last), (std::vector<std::string>{"a.inc"}));
-    EXPECT_EQ(files.reads["C:\\p\\uses.asm"], 1);
+    files.Put("C:\\p\\hidden.inc", "Hidden equ 1\r\n");
+    files.Put("C:\\p\\end.asm", body + "include hidden.inc\r\n");
+    struct Case {
+        const char *main;
+        std::vector<std::string> includes;
+    };
+    const Case cases[] = {
+        {"C:\\p\\none.asm", {}},
+        {"C:\\p\\top.asm", {"a.inc"}},
+        {"C:\\p\\end.asm", {"hidden.inc"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.main);
+        IncludeIndexBuilder builder;
+        const Built built = Build(builder, files, c.main);
+        ASSERT_TRUE(built.last);
+        EXPECT_TRUE(built.last->complete);
+        EXPECT_EQ(FileNames(*built.last), c.includes);
+        EXPECT_EQ(files.reads[c.main], 0) << "never read whole";
+    }
 }
 
 TEST(IncludeIndex, LimitsLeaveTheRestOutAndSaySo) {
