@@ -576,6 +576,13 @@ std::vector<std::string> NarrowCandidates(const std::vector<std::string> &candid
     return out;
 }
 
+std::size_t CountCandidates(const std::vector<std::string> &candidates, std::string_view prefix,
+                            SymbolLanguage language) {
+    return static_cast<std::size_t>(std::count_if(candidates.begin(), candidates.end(), [&](const std::string &name) {
+        return NameStartsWith(name, prefix, language);
+    }));
+}
+
 std::string CandidateListText(const std::vector<std::string> &candidates, char separator) {
     std::string text;
     for (const std::string &name : candidates) {

@@ -55,6 +55,10 @@ std::vector<std::string> MergeCandidates(const std::vector<std::string_view> &sy
 // The candidates that still begin with a longer prefix, in the same order.
 std::vector<std::string> NarrowCandidates(const std::vector<std::string> &candidates, std::string_view prefix,
                                           SymbolLanguage language);
+// How many of them; nothing is copied, so a caller that keeps a long list as
+// it is learns so cheaply.
+std::size_t CountCandidates(const std::vector<std::string> &candidates, std::string_view prefix,
+                            SymbolLanguage language);
 
 // The list as the editor's list takes it: the names with one separator between them.
 std::string CandidateListText(const std::vector<std::string> &candidates, char separator);

@@ -238,17 +238,18 @@ void NarrowList() {
         CancelList();
         return;
     }
-    std::vector<std::string> narrowed = NarrowCandidates(list.candidates, prefix, language);
-    if (narrowed.empty()) {
+    const std::size_t left = CountCandidates(list.candidates, prefix, language);
+    if (left == 0) {
         CancelList();
         return;
     }
     // The editor's list moves its selection to the first name that begins so,
     // and those stand together (the list is sorted): a long list is kept as
     // it is while typing goes on, and made again once it is short, since
-    // making it again costs the editor time for every name in it.
-    if (narrowed.size() == list.candidates.size() || narrowed.size() > kMaxListMadeAgain) return;
-    list.candidates = std::move(narrowed);
+    // making it again costs the editor time for every name in it. Counted
+    // first: copying 20,000 names to learn that took 5 ms a key under Wine.
+    if (left == list.candidates.size() || left > kMaxListMadeAgain) return;
+    list.candidates = NarrowCandidates(list.candidates, prefix, language);
     ShowList(prefix.size(), false);
 }
 

@@ -244,6 +244,10 @@ TEST(AssistCompletion, MergedSortedEachNameOnce) {
 
     const std::vector<std::string> list = {"write", "WriteFile", "writeLog", "Writer"};
     EXPECT_EQ(NarrowCandidates(list, "writef", SymbolLanguage::Asm), (std::vector<std::string>{"WriteFile"}));
+    EXPECT_EQ(CountCandidates(list, "writef", SymbolLanguage::Asm), 1u);
+    EXPECT_EQ(CountCandidates(list, "Write", SymbolLanguage::Asm), 4u);
+    EXPECT_EQ(CountCandidates(list, "Write", SymbolLanguage::C), 2u);
+    EXPECT_EQ(CountCandidates(list, "wx", SymbolLanguage::Asm), 0u);
     EXPECT_EQ(CandidateListText(list, ' '), "write WriteFile writeLog Writer");
 }
 
