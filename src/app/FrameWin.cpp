@@ -99,8 +99,7 @@ void CreateFrameContents(HWND window) {
     OpenCommandLineFile();
 
     app.shell.boldUiFont.reset(CreateBoldUiFont());
-    if (app.view.statusBarVisible) CreateStatusBar();
-    if (app.view.toolbarVisible) CreateToolbar();
+    MatchBarsToState();
 }
 
 // Each bar shown exactly when the view's state says so, and the editor given

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "core/Handles.h"
 #include "search/Navigation.h"
 
 #include <algorithm>
@@ -88,23 +89,23 @@ void WriteBytes(const std::string &path, const std::string &bytes) {
         return CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
                            nullptr);
     };
-    HANDLE file = open();
-    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+    qf::HandleOwner file(open());
+    if (!file && GetLastError() == ERROR_SHARING_VIOLATION) {
         // Written as a program that shares nothing: the editor's include
         // index may be reading the file just opened in the background, and
         // such a program meeting a reader tries again once it is done.
         qf::WaitForIncludeIndex(std::chrono::seconds(20));
-        file = open();
+        file.reset(open());
     }
-    if (file == INVALID_HANDLE_VALUE) {
+    if (!file) {
         // A fixture that is not what the test thinks it is would make it pass or fail for the wrong reason.
         ADD_FAILURE() << "cannot write " << path << " (error " << GetLastError() << ")";
         return;
     }
     DWORD written = 0;
-    if (!WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written != bytes.size())
+    if (!WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size())
         ADD_FAILURE() << "cannot write all of " << path;
-    CloseHandle(file);
 }
 
 std::string ReadBytes(const std::string &path) {
